@@ -1,0 +1,88 @@
+#include "engine/platform/Audio.h"
+
+#include "engine/platform/Services.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+namespace
+{
+double clampVolume(double volume)
+{
+    return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+}
+} // namespace
+
+void RecordingAudio::playMusic(const std::string& file, bool loop)
+{
+    music_.file = file;
+    music_.loop = loop;
+    music_.playing = true;
+    music_.paused = false;
+}
+
+void RecordingAudio::pauseMusic()
+{
+    if (music_.playing) music_.paused = true;
+}
+
+void RecordingAudio::resumeMusic()
+{
+    music_.paused = false;
+}
+
+void RecordingAudio::stopMusic()
+{
+    music_.playing = false;
+    music_.paused = false;
+}
+
+void RecordingAudio::setMusicVolume(double volume)
+{
+    music_.volume = clampVolume(volume);
+}
+
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop, double, double, double)
+{
+    effects_.push_back({serviceTime(), nextId_, file, loop, false});
+    return nextId_++;
+}
+
+void RecordingAudio::stopEffect(unsigned id)
+{
+    // Ids are handed out in increasing order, so the list is sorted by id.
+    auto it = std::lower_bound(effects_.begin(), effects_.end(), id,
+                               [](const EffectRecord& e, unsigned wanted) { return e.id < wanted; });
+    if (it != effects_.end() && it->id == id) it->stopped = true;
+}
+
+void RecordingAudio::stopAllEffects()
+{
+    for (auto& e : effects_)
+        e.stopped = true;
+}
+
+void RecordingAudio::setEffectsVolume(double volume)
+{
+    effectsVolume_ = clampVolume(volume);
+}
+
+nlohmann::json RecordingAudio::toJson() const
+{
+    auto effects = nlohmann::json::array();
+    for (const auto& e : effects_)
+        effects.push_back(
+            {{"t", e.t}, {"id", e.id}, {"file", e.file}, {"loop", e.loop}, {"stopped", e.stopped}});
+    return {{"music",
+             {{"file", music_.file},
+              {"loop", music_.loop},
+              {"playing", music_.playing},
+              {"paused", music_.paused},
+              {"volume", music_.volume}}},
+            {"effects_volume", effectsVolume_},
+            {"effects", std::move(effects)}};
+}
+
+} // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Background music and sound effects.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// The simple audio engine the game plays through. Files are asset names; a file that is missing or
+// cannot be decoded plays nothing, and every call behaves as if it had played.
+class Audio
+{
+public:
+    virtual ~Audio() = default;
+
+    // Starts `file` as the background music, looped or once, replacing any music that plays.
+    virtual void playMusic(const std::string& file, bool loop) = 0;
+    // Pauses playing music; does nothing when no music plays or it is paused already.
+    virtual void pauseMusic() = 0;
+    // Resumes paused music; does nothing otherwise.
+    virtual void resumeMusic() = 0;
+    // Stops the music; a later resume does nothing.
+    virtual void stopMusic() = 0;
+    // Music volume, clamped to [0, 1]; kept across tracks.
+    virtual void setMusicVolume(double volume) = 0;
+    virtual double musicVolume() const = 0;
+    // True while music was started and is neither paused nor stopped. A track played once is
+    // not followed to its end: the answer is the game's own state, the same with or without a device.
+    virtual bool isMusicPlaying() const = 0;
+
+    // Plays an effect and returns its id (1, 2, 3 … in the order played), also when the file is
+    // missing. Pitch is a playback rate (1 is natural), pan runs from −1 (left) to 1 (right), gain
+    // scales this effect on top of the effects volume.
+    virtual unsigned playEffect(const std::string& file, bool loop = false, double pitch = 1, double pan = 0,
+                                double gain = 1) = 0;
+    // Stops the effect with this id; an unknown or finished id does nothing.
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    // Volume of all effects, playing and future, clamped to [0, 1].
+    virtual void setEffectsVolume(double volume) = 0;
+    virtual double effectsVolume() const = 0;
+
+    // This service's section of the state dump: {music {file, loop, playing, paused, volume},
+    // effects_volume, effects [{t, id, file, loop, stopped}]}.
+    virtual nlohmann::json toJson() const = 0;
+};
+
+struct MusicState
+{
+    std::string file; // the last track started; kept after stop
+    bool loop = false;
+    bool playing = false; // started and not stopped (a paused track is still playing)
+    bool paused = false;
+    double volume = 1;
+};
+
+struct EffectRecord
+{
+    double t = 0; // engine time when it was played
+    unsigned id = 0;
+    std::string file;
+    bool loop = false;
+    bool stopped = false; // stopped by id or by stopping all; an effect ending by itself is not followed
+};
+
+// Plays nothing and records every request, stamped with engine time. Tests and headless runs read it;
+// the desktop audio keeps one of these for the dump.
+class RecordingAudio : public Audio
+{
+public:
+    void playMusic(const std::string& file, bool loop) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    void setMusicVolume(double volume) override;
+    double musicVolume() const override { return music_.volume; }
+    bool isMusicPlaying() const override { return music_.playing && !music_.paused; }
+
+    unsigned playEffect(const std::string& file, bool loop = false, double pitch = 1, double pan = 0,
+                        double gain = 1) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void setEffectsVolume(double volume) override;
+    double effectsVolume() const override { return effectsVolume_; }
+
+    nlohmann::json toJson() const override;
+
+    const MusicState& music() const { return music_; }
+    const std::vector<EffectRecord>& effects() const { return effects_; }
+
+private:
+    MusicState music_;
+    double effectsVolume_ = 1;
+    std::vector<EffectRecord> effects_;
+    unsigned nextId_ = 1;
+};
+
+} // namespace engine

@@ -62,9 +62,21 @@ struct RegionAttachment
 
 struct SkinData
 {
+    // Orders (slot, name) keys and finds them by a string_view name without copying it.
+    struct KeyLess
+    {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const std::pair<int, A>& a, const std::pair<int, B>& b) const
+        {
+            if (a.first != b.first) return a.first < b.first;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+
     std::string name;
     // (slot index, attachment name as the slots and timelines call it) → attachment
-    std::map<std::pair<int, std::string>, RegionAttachment, std::less<>> attachments;
+    std::map<std::pair<int, std::string>, RegionAttachment, KeyLess> attachments;
 
     const RegionAttachment* find(int slot, std::string_view name) const;
 };

@@ -1,0 +1,179 @@
+#include "hosts/desktop/services/SdlAudio.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace desktop
+{
+namespace
+{
+constexpr int channelCount = 32;
+
+int mixerVolume(double volume)
+{
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+} // namespace
+
+struct SdlAudio::Device
+{
+    struct Channel
+    {
+        unsigned id = 0; // the effect last started on it; 0 for none
+        double gain = 1;
+    };
+
+    Mix_Music* music = nullptr;
+    std::map<std::string, Mix_Chunk*> chunks; // by path; null for a file that did not load
+    std::vector<Channel> channels = std::vector<Channel>(channelCount);
+
+    ~Device()
+    {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music) Mix_FreeMusic(music);
+        for (auto& [path, chunk] : chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* chunk(const std::string& path, const std::string& file)
+    {
+        auto [it, added] = chunks.try_emplace(path, nullptr);
+        if (added)
+        {
+            it->second = Mix_LoadWAV(path.c_str());
+            if (!it->second)
+                engine::warnOnce("sound effect " + file + " could not be loaded (" + SDL_GetError() + ")");
+        }
+        return it->second;
+    }
+};
+
+SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve))
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        engine::log(engine::LogLevel::Warning,
+                    std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+    {
+        engine::log(engine::LogLevel::Warning,
+                    std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(channelCount);
+    device_ = std::make_unique<Device>();
+}
+
+SdlAudio::~SdlAudio() = default;
+
+void SdlAudio::playMusic(const std::string& file, bool loop)
+{
+    record_.playMusic(file, loop);
+    if (!device_) return;
+    Mix_HaltMusic();
+    if (device_->music) Mix_FreeMusic(device_->music);
+    device_->music = Mix_LoadMUS(resolve(file).c_str());
+    if (!device_->music)
+    {
+        engine::warnOnce("music " + file + " could not be loaded (" + SDL_GetError() + ")");
+        return;
+    }
+    Mix_VolumeMusic(mixerVolume(record_.musicVolume()));
+    Mix_PlayMusic(device_->music, loop ? -1 : 1);
+}
+
+void SdlAudio::pauseMusic()
+{
+    record_.pauseMusic();
+    if (device_) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic()
+{
+    record_.resumeMusic();
+    if (device_ && record_.isMusicPlaying()) Mix_ResumeMusic();
+}
+
+void SdlAudio::stopMusic()
+{
+    record_.stopMusic();
+    if (device_) Mix_HaltMusic();
+}
+
+void SdlAudio::setMusicVolume(double volume)
+{
+    record_.setMusicVolume(volume);
+    if (device_) Mix_VolumeMusic(mixerVolume(record_.musicVolume()));
+}
+
+unsigned SdlAudio::playEffect(const std::string& file, bool loop, double pitch, double pan, double gain)
+{
+    const unsigned id = record_.playEffect(file, loop, pitch, pan, gain);
+    if (!device_) return id;
+    if (pitch != 1 && !pitchNoted_)
+    {
+        engine::logDebug(
+            "effect pitch is not supported by the desktop audio: effects play at their own pitch");
+        pitchNoted_ = true;
+    }
+    Mix_Chunk* chunk = device_->chunk(resolve(file), file);
+    const int channel = Mix_GroupAvailable(-1);
+    if (!chunk || channel < 0 || channel >= channelCount)
+        return id; // nothing to play, or every channel busy: the effect is skipped
+    device_->channels[static_cast<std::size_t>(channel)] = {id, gain};
+    Mix_Volume(channel, mixerVolume(record_.effectsVolume() * gain));
+    // Pan −1 silences the right side, 1 the left; 0 removes the panning a channel may still carry.
+    const double p = std::isnan(pan) ? 0.0 : std::clamp(pan, -1.0, 1.0);
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 - p))),
+                   static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 + p))));
+    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    return id;
+}
+
+void SdlAudio::stopEffect(unsigned id)
+{
+    record_.stopEffect(id);
+    if (!device_ || id == 0) return;
+    for (std::size_t channel = 0; channel < device_->channels.size(); ++channel)
+        if (device_->channels[channel].id == id)
+        {
+            Mix_HaltChannel(static_cast<int>(channel));
+            device_->channels[channel].id = 0;
+        }
+}
+
+void SdlAudio::stopAllEffects()
+{
+    record_.stopAllEffects();
+    if (!device_) return;
+    Mix_HaltChannel(-1);
+    for (auto& c : device_->channels)
+        c.id = 0;
+}
+
+void SdlAudio::setEffectsVolume(double volume)
+{
+    record_.setEffectsVolume(volume);
+    if (!device_) return;
+    for (std::size_t channel = 0; channel < device_->channels.size(); ++channel)
+        Mix_Volume(static_cast<int>(channel),
+                   mixerVolume(record_.effectsVolume() * device_->channels[channel].gain));
+}
+
+} // namespace desktop

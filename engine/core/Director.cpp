@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Services.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ Director& director()
     static Director d;
     static const bool clockInstalled = [] {
         setLogClock([] { return director().time(); });
+        setServiceClock([] { return director().time(); });
         return true;
     }();
     (void)clockInstalled;

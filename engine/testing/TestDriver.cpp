@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Services.h"
 
 #include <cmath>
 
@@ -12,6 +13,8 @@ TestDriver::TestDriver(std::uint32_t seed)
 {
     director().reset();
     clearWarnings();
+    resetServicesForTest();
+    setServiceClock([] { return director().time(); });
     sharedRandom().reseed(seed);
 }
 

@@ -1,0 +1,49 @@
+#include "engine/core/Files.h"
+
+#include <filesystem>
+
+namespace engine
+{
+
+void FileUtils::addSearchPath(const std::string& dir, bool front)
+{
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), dir);
+    else
+        searchPaths_.push_back(dir);
+}
+
+std::string FileUtils::fullPathFor(const std::string& name) const
+{
+    namespace fs = std::filesystem;
+    if (name.empty())
+        return {};
+    std::error_code ec;
+    const fs::path asked(name);
+    if (asked.is_absolute())
+        return fs::is_regular_file(asked, ec) ? name : std::string();
+    for (const auto& dir : searchPaths_)
+    {
+        const fs::path p = fs::path(dir) / asked;
+        if (fs::is_regular_file(p, ec))
+            return p.string();
+    }
+    if (searchPaths_.empty() && fs::is_regular_file(asked, ec))
+        return name;
+    return {};
+}
+
+void FileUtils::setWritablePath(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    writable_ = std::move(dir);
+}
+
+FileUtils& fileUtils()
+{
+    static FileUtils f;
+    return f;
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// A skeletal animation from a ".json" skeleton and its ".atlas". Its bounding box is the hull of its
+// attachments' corners in the current pose, in its own space, taken into the parent's space.
+#include "engine/core/Node.h"
+
+#include <memory>
+#include <string>
+
+namespace engine
+{
+
+struct SkeletonData;
+struct Atlas;
+class SkeletonAnimationState;
+
+class SkeletonAnimation : public Node
+{
+public:
+    // Missing or unreadable files give an empty skeleton (and one warning each).
+    static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas, float scale = 1);
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
+    void setToSetupPose();
+    void clearTracks();
+    void clearTrack(int track);
+    // Starts `name` on `track` from its beginning; false (and a warning) when there is no such animation.
+    bool setAnimation(int track, const std::string& name, bool loop);
+    // The animation playing on track 0 (empty when none).
+    std::string currentAnimation(int track = 0) const;
+    Rect boundingBox() const override;
+    const std::string& jsonFile() const { return json_; }
+    const SkeletonAnimationState* state() const { return state_.get(); }
+    const Atlas* atlas() const { return atlas_.get(); }
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    const char* typeName() const override { return "SkeletonAnimation"; }
+    void describe(nlohmann::json& out) const override; // "skeleton", "animation"
+
+private:
+    std::string json_, atlasFile_;
+    std::shared_ptr<SkeletonData> data_;
+    std::shared_ptr<Atlas> atlas_;
+    std::unique_ptr<SkeletonAnimationState> state_;
+};
+
+} // namespace engine

@@ -37,7 +37,8 @@ class Label : public Node
 public:
     // Anchor (0.5, 0.5). `dimensions` 0 × 0 means "as large as the text".
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                Size dimensions = {}, TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top);
+                                Size dimensions = {}, TextHAlign h = TextHAlign::Left,
+                                TextVAlign v = TextVAlign::Top);
     Label();
 
     void setString(const std::string& text);

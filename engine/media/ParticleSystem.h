@@ -17,8 +17,8 @@ public:
     // A missing or unreadable file gives a system that never emits (and one warning).
     static ParticleSystem* create(const std::string& plistFile);
     ParticleSystem();
-    void start();      // starts (or resumes) emitting
-    void stop();       // stops emitting; live particles finish
+    void start();       // starts (or resumes) emitting
+    void stop();        // stops emitting; live particles finish
     void resetSystem(); // clears and starts again
     void stopSystem() { stop(); }
     void setDuration(float seconds); // -1 forever

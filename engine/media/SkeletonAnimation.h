@@ -17,7 +17,8 @@ class SkeletonAnimation : public Node
 {
 public:
     // Missing or unreadable files give an empty skeleton (and one warning each).
-    static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas, float scale = 1);
+    static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas,
+                                                 float scale = 1);
     SkeletonAnimation();
     ~SkeletonAnimation() override;
     void setToSetupPose();

@@ -465,12 +465,12 @@ std::optional<SkeletonData> readSkeletonJsonFromMemory(const char* data, std::si
         const Json root = Json::parse(data, data + size);
         return SkeletonReader(report, scale).read(root);
     }
-    catch (const Json::parse_error& e)
+    catch (const Json::exception& e)
     {
-        // The library's text starts with its own prefix; the part after "parse error" says where.
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        report.warn("not a skeleton (JSON " + (at == std::string::npos ? what : what.substr(at)) + ")");
+        // The library's text begins with its own "[json.exception...] " tag; the rest says what and where.
+        const std::string what = e.what();
+        const auto tag = what.find("] ");
+        report.warn("not a skeleton (JSON " + (tag == std::string::npos ? what : what.substr(tag + 2)) + ")");
     }
     catch (const Failure& failure)
     {

@@ -79,8 +79,8 @@ private:
 };
 
 // UTF-8 helpers shared by text handling.
-std::size_t utf8Length(const std::string& s);               // characters
+std::size_t utf8Length(const std::string& s);                // characters
 std::string utf8Prefix(const std::string& s, std::size_t n); // the first n characters
-std::string utf8DropLast(const std::string& s);             // all but the last character
+std::string utf8DropLast(const std::string& s);              // all but the last character
 
 } // namespace engine

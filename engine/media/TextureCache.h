@@ -13,9 +13,9 @@ namespace engine
 
 struct Texture
 {
-    std::string file;     // the name the game asked for
-    std::string path;     // where it was found; empty when missing
-    ImageSize size;       // 0 × 0 when missing or broken
+    std::string file; // the name the game asked for
+    std::string path; // where it was found; empty when missing
+    ImageSize size;   // 0 × 0 when missing or broken
     bool ok = false;
     // Decoded on first use by a renderer; stays empty for broken files.
     const ImageRGBA* pixels() const;

@@ -69,7 +69,7 @@ void SimulatedAds::update(double now)
     {
         if (placement.announced || !loadedAt(name, now)) continue;
         placement.announced = true;
-        queue([name](AdListener& l) { l.adViewDidReceiveAd(name); });
+        queue([placement = name](AdListener& l) { l.adViewDidReceiveAd(placement); });
     }
     if (isCovering() && now + slack >= coverStart_ + config_.coverSeconds) finishCover(true);
 

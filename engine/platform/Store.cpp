@@ -6,8 +6,8 @@ namespace engine
 nlohmann::json Store::toJson() const
 {
     auto object = nlohmann::json::object();
-    for (const auto& [key, value] : entries())
-        std::visit([&](const auto& v) { object[key] = v; }, value);
+    for (const auto& entry : entries())
+        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     return object;
 }
 

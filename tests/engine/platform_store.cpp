@@ -161,6 +161,10 @@ TEST_F(FileStoreTest, ABrokenFileIsWarnedOnceReadAsEmptyAndReplacedAtFlush)
          "hex"},
         {"no value", R"({"format":"mediplume-store","version":1,"entries":[{"key":"a","extra":1}]})",
          "entry 0"},
+        {"deeply nested",
+         R"({"format":"mediplume-store","version":1,"entries":[)" + std::string(100000, '[') +
+             std::string(100000, ']') + "]}",
+         "entry 0 is not an object"},
         {"repeated key",
          R"({"format":"mediplume-store","version":1,"entries":[{"key":"a","int":1},{"key":"a","int":2}]})",
          "entry 1 repeats a key"},

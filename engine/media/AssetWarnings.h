@@ -5,9 +5,16 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace engine
 {
+
+// A name taken from the file, cut to a length fit for a warning line (garbage can be any length).
+inline std::string shownName(std::string_view text)
+{
+    return text.size() <= 60 ? std::string(text) : std::string(text.substr(0, 60)) + "...";
+}
 
 class AssetWarnings
 {

@@ -80,7 +80,7 @@ public:
         else if (!atlas_.pages.empty() && !expectPage_)
             pageKey(key, values);
         else
-            problem("'" + std::string(key) + "' before any page name");
+            problem("'" + shownName(key) + "' before any page name");
     }
 
     Atlas finish()
@@ -91,7 +91,7 @@ public:
 
 private:
     void problem(const std::string& text) { report_.warn("line " + std::to_string(number_) + ": " + text); }
-    void badValue(std::string_view key) { problem("unreadable value for '" + std::string(key) + "'"); }
+    void badValue(std::string_view key) { problem("unreadable value for '" + shownName(key) + "'"); }
 
     void startPage(std::string_view name)
     {
@@ -168,7 +168,7 @@ private:
             page.premultipliedAlpha = *b;
         }
         else
-            report_.warn("atlas page key '" + std::string(key) + "' is not read");
+            report_.warn("atlas page key '" + shownName(key) + "' is not read");
     }
 
     void regionKey(std::string_view key, const std::vector<std::string_view>& values)
@@ -236,7 +236,7 @@ private:
             r.index = v[0];
         }
         else
-            report_.warn("atlas region key '" + std::string(key) + "' is not read");
+            report_.warn("atlas region key '" + shownName(key) + "' is not read");
     }
 
     AssetWarnings& report_;

@@ -217,7 +217,7 @@ std::optional<ImageRGBA> decodeEmbeddedImage(std::string_view base64, std::strin
 void applyKey(ParticleConfig& config, const std::string& key, const pugi::xml_node& value,
               AssetWarnings& report)
 {
-    const auto unusable = [&] { report.warn("particle key '" + key + "' has no usable value"); };
+    const auto unusable = [&] { report.warn("particle key '" + shownName(key) + "' has no usable value"); };
 
     for (const auto& entry : kFloatKeys)
     {
@@ -246,7 +246,7 @@ void applyKey(ParticleConfig& config, const std::string& key, const pugi::xml_no
         if (*number == 0 || *number == 1)
             config.emitterType = *number == 0 ? ParticleEmitterType::Gravity : ParticleEmitterType::Radius;
         else
-            report.warn("emitterType " + std::string(value.child_value()) + " is not read");
+            report.warn("emitterType " + shownName(value.child_value()) + " is not read");
     }
     else if (key == "blendFuncSource" || key == "blendFuncDestination")
     {
@@ -272,7 +272,7 @@ void applyKey(ParticleConfig& config, const std::string& key, const pugi::xml_no
         if (!config.textureImage) report.warn(reason);
     }
     else if (key != "configName") // the editor's label for the effect, nothing to draw
-        report.warn("particle key '" + key + "' is not read");
+        report.warn("particle key '" + shownName(key) + "' is not read");
 }
 } // namespace
 
@@ -317,7 +317,7 @@ std::optional<ParticleConfig> readParticlePlistFromMemory(const char* data, std:
         const std::string key = node.child_value();
         if (!value || std::string_view(value.name()) == "key")
         {
-            report.warn("particle key '" + key + "' has no value");
+            report.warn("particle key '" + shownName(key) + "' has no value");
             continue;
         }
         applyKey(config, key, value, report);

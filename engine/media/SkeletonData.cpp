@@ -20,12 +20,6 @@ constexpr std::size_t kMaxBones = 2000;
 constexpr std::size_t kMaxSlots = 2000;
 constexpr std::size_t kMaxKeys = 100000; // per timeline
 
-// A name for messages: garbage input must not make a warning line endless.
-std::string shown(std::string_view text)
-{
-    return text.size() <= 60 ? std::string(text) : std::string(text.substr(0, 60)) + "...";
-}
-
 struct Failure
 {
     std::string reason;
@@ -45,7 +39,7 @@ public:
             if (key == "skeleton")
                 readInfo(value);
             else if (key != "bones" && key != "slots" && key != "skins" && key != "animations")
-                report_.warn("'" + shown(key) + "' is not read");
+                report_.warn("'" + shownName(key) + "' is not read");
         }
         // Slots name bones, skins name slots, animations name both: read in that order.
         if (root.contains("bones")) readBones(root["bones"]);
@@ -101,7 +95,7 @@ private:
             }
             if (ok) return {v[0], v[1], v[2], v[3]};
         }
-        report_.warn(std::string(where) + ": colour '" + shown(*hex) + "' is not read");
+        report_.warn(std::string(where) + ": colour '" + shownName(*hex) + "' is not read");
         return c;
     }
 
@@ -127,13 +121,14 @@ private:
             bone.name = text(b, "name", "bone").value_or("");
             if (bone.name.empty())
                 throw Failure{"bone " + std::to_string(data_.bones.size()) + " has no name"};
-            const std::string where = "bone '" + shown(bone.name) + "'";
+            const std::string where = "bone '" + shownName(bone.name) + "'";
             if (data_.findBone(bone.name) >= 0)
                 report_.warn(where + " is defined twice; the first one is used");
             if (const auto parent = text(b, "parent", where))
             {
                 bone.parent = data_.findBone(*parent);
-                if (bone.parent < 0) throw Failure{where + " has an unknown parent '" + shown(*parent) + "'"};
+                if (bone.parent < 0)
+                    throw Failure{where + " has an unknown parent '" + shownName(*parent) + "'"};
             }
             bone.length = number(b, "length", 0, where) * scale_;
             bone.x = number(b, "x", 0, where) * scale_;
@@ -158,7 +153,7 @@ private:
                 else if (key != "name" && key != "parent" && key != "length" && key != "x" && key != "y" &&
                          key != "rotation" && key != "scaleX" && key != "scaleY" && key != "shearX" &&
                          key != "shearY" && key != "color") // the editor's own colour for the bone
-                    report_.warn("bone key '" + shown(key) + "' is not read");
+                    report_.warn("bone key '" + shownName(key) + "' is not read");
             }
             data_.bones.push_back(std::move(bone));
         }
@@ -175,11 +170,11 @@ private:
             slot.name = text(s, "name", "slot").value_or("");
             if (slot.name.empty())
                 throw Failure{"slot " + std::to_string(data_.slots.size()) + " has no name"};
-            const std::string where = "slot '" + shown(slot.name) + "'";
+            const std::string where = "slot '" + shownName(slot.name) + "'";
             const auto bone = text(s, "bone", where);
             slot.bone = bone ? data_.findBone(*bone) : -1;
             if (slot.bone < 0)
-                throw Failure{where + " has an unknown bone '" + shown(bone.value_or("")) + "'"};
+                throw Failure{where + " has an unknown bone '" + shownName(bone.value_or("")) + "'"};
             slot.attachment = text(s, "attachment", where).value_or("");
             slot.color = color(s, where);
             for (const auto& [key, value] : s.items())
@@ -190,7 +185,7 @@ private:
                         report_.warn("slot blend modes other than normal are not read");
                 }
                 else if (key != "name" && key != "bone" && key != "attachment" && key != "color")
-                    report_.warn("slot key '" + shown(key) + "' is not read");
+                    report_.warn("slot key '" + shownName(key) + "' is not read");
             }
             data_.slots.push_back(std::move(slot));
         }
@@ -215,7 +210,7 @@ private:
                 const std::string name = text(skin, "name", "skin").value_or("");
                 for (const auto& [key, value] : skin.items())
                     if (key != "name" && key != "attachments")
-                        report_.warn("skin key '" + shown(key) + "' is not read");
+                        report_.warn("skin key '" + shownName(key) + "' is not read");
                 const auto attachments = skin.find("attachments");
                 readSkin(name, attachments == skin.end() ? Json::object() : *attachments);
             }
@@ -228,25 +223,25 @@ private:
     {
         SkinData skin;
         skin.name = name;
-        const std::string where = "skin '" + shown(name) + "'";
+        const std::string where = "skin '" + shownName(name) + "'";
         if (!slots.is_object()) return report_.warn(where + " is not an object");
         for (const auto& [slotName, attachments] : slots.items())
         {
             const int slot = data_.findSlot(slotName);
             if (slot < 0)
             {
-                report_.warn(where + " names an unknown slot '" + shown(slotName) + "'");
+                report_.warn(where + " names an unknown slot '" + shownName(slotName) + "'");
                 continue;
             }
             if (!attachments.is_object()) continue;
             for (const auto& [attachmentName, a] : attachments.items())
             {
                 if (!a.is_object()) continue;
-                const std::string at = "attachment '" + shown(attachmentName) + "'";
+                const std::string at = "attachment '" + shownName(attachmentName) + "'";
                 const std::string type = text(a, "type", at).value_or("region");
                 if (type != "region")
                 {
-                    report_.warn("attachment type '" + shown(type) + "' is not read");
+                    report_.warn("attachment type '" + shownName(type) + "' is not read");
                     continue;
                 }
                 RegionAttachment region;
@@ -322,7 +317,7 @@ private:
                 else if (key == "slots")
                     readSlotTimelines(value, animation);
                 else
-                    report_.warn("animation key '" + shown(key) + "' is not read");
+                    report_.warn("animation key '" + shownName(key) + "' is not read");
             }
             data_.animations.push_back(std::move(animation));
         }
@@ -336,14 +331,15 @@ private:
             const int bone = data_.findBone(boneName);
             if (bone < 0)
             {
-                report_.warn("animation '" + shown(animation.name) + "' names an unknown bone '" +
-                             shown(boneName) + "'");
+                report_.warn("animation '" + shownName(animation.name) + "' names an unknown bone '" +
+                             shownName(boneName) + "'");
                 continue;
             }
             if (!timelines.is_object()) continue;
             BoneTimelines t;
             t.bone = bone;
-            const std::string where = "bone '" + shown(boneName) + "' in '" + shown(animation.name) + "'";
+            const std::string where =
+                "bone '" + shownName(boneName) + "' in '" + shownName(animation.name) + "'";
             for (const auto& [type, list] : timelines.items())
             {
                 if (type == "rotate")
@@ -369,7 +365,7 @@ private:
                     (type == "translate" ? t.translate : t.scale) = std::move(list2);
                 }
                 else
-                    report_.warn("bone timeline '" + shown(type) + "' is not read");
+                    report_.warn("bone timeline '" + shownName(type) + "' is not read");
             }
             extend(animation.duration, t.rotate);
             extend(animation.duration, t.translate);
@@ -386,14 +382,15 @@ private:
             const int slot = data_.findSlot(slotName);
             if (slot < 0)
             {
-                report_.warn("animation '" + shown(animation.name) + "' names an unknown slot '" +
-                             shown(slotName) + "'");
+                report_.warn("animation '" + shownName(animation.name) + "' names an unknown slot '" +
+                             shownName(slotName) + "'");
                 continue;
             }
             if (!timelines.is_object()) continue;
             SlotTimelines t;
             t.slot = slot;
-            const std::string where = "slot '" + shown(slotName) + "' in '" + shown(animation.name) + "'";
+            const std::string where =
+                "slot '" + shownName(slotName) + "' in '" + shownName(animation.name) + "'";
             for (const auto& [type, list] : timelines.items())
             {
                 if (type == "attachment")
@@ -403,7 +400,7 @@ private:
                                                 return AttachmentKey{0, text(k, "name", where).value_or("")};
                                             });
                 else
-                    report_.warn("slot timeline '" + shown(type) + "' is not read");
+                    report_.warn("slot timeline '" + shownName(type) + "' is not read");
             }
             extend(animation.duration, t.attachment);
             animation.slots.push_back(std::move(t));

@@ -17,3 +17,16 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/store_crash/helper.cpp)
   add_dependencies(store_crash_tests store_crash_helper)
   gtest_discover_tests(store_crash_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endif()
+
+# The generated placeholder asset pack: every named asset is there, decodes, and fits the hit tests.
+if(TARGET assetpack)
+  pkg_check_modules(ASSETS_SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  mediplume_test_folder(assets engine assetpack_manifest Freetype::Freetype PkgConfig::ASSETS_SDL2_MIXER)
+  if(TARGET assets_tests)
+    add_dependencies(assets_tests assetpack)
+    target_compile_definitions(assets_tests PRIVATE
+      MEDIPLUME_ASSET_PACK_DIR="${MEDIPLUME_ASSET_PACK_DIR}"
+      MEDIPLUME_ASSET_MANIFEST="${MEDIPLUME_ASSET_MANIFEST}"
+      MEDIPLUME_ASSET_NAMES="${CMAKE_SOURCE_DIR}/tools/assetpack/asset-names.txt")
+  endif()
+endif()

@@ -12,6 +12,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev \
   libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev \
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 mesa-utils \
-  lame fonts-dejavu-core \
+  lame fonts-dejavu-core fonts-comic-neue \
   xvfb xauth xdotool x11-utils \
   openjdk-17-jdk-headless >/dev/null

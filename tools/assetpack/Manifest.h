@@ -39,7 +39,8 @@ struct Asset
     Attributes attributes;
     int line = 0;
 
-    bool isPicture() const { return width > 0 && height > 0; }
+    // Skeletons carry a size too (their attachments' hull) but are not pictures.
+    bool isPicture() const { return width > 0 && height > 0 && kind != "skeleton"; }
 };
 
 struct Probe

@@ -340,6 +340,7 @@ void brows(Ctx& k)
 {
     const std::string mood = k.a.attributes.text("mood", "normal");
     const double y = k.h / 2;
+    const Color brow = k.a.attributes.has("color") ? k.fill : Color::hex("#5D4037", {});
     for (const auto& e : eyesOf(k))
     {
         const double cx = e[0];
@@ -350,10 +351,9 @@ void brows(Ctx& k)
         else if (mood == "angry")
             yin -= 14, yout += 8;
         if (mood == "smile")
-            curve(k.c, cx - 50, cx + 50, [=](double x) { return y + 10 - std::pow((x - cx) / 50, 2) * 16; }, 8,
-                  k.fill);
+            curve(k.c, cx - 50, cx + 50, [=](double x) { return y + 10 - std::pow((x - cx) / 50, 2) * 16; }, 8, brow);
         else
-            k.c.capsule(cx - inner * 50, yout, cx + inner * 50, yin, 8, k.fill);
+            k.c.capsule(cx - inner * 50, yout, cx + inner * 50, yin, 8, brow);
     }
     k.labelW = 110;
     k.labelH = 28;
@@ -364,7 +364,7 @@ void lips(Ctx& k)
 {
     const std::string mood = k.a.attributes.text("mood", "normal");
     const double cx = k.w / 2, cy = k.h / 2, half = k.w * 0.36;
-    const Color lip = k.fill;
+    const Color lip = k.a.attributes.has("color") ? k.fill : Color::hex("#D9534F", {});
     const auto bend = [&](double depth) {
         curve(k.c, cx - half, cx + half, [=](double x) { return cy + depth * std::pow((x - cx) / half, 2) - depth / 2; },
               6, lip);
@@ -1179,6 +1179,8 @@ Canvas drawPicture(const Asset& a, TextPainter& text)
         it->second(k);
     else if (const auto kt = byKind.find(a.kind); kt != byKind.end())
         kt->second(k);
+    if (a.attributes.has("label")) // a smaller name where the part sits under others
+        k.labelMax = static_cast<int>(a.attributes.number("label"));
     if (a.attributes.has("ghosts"))
         ghosts(k);
     if (a.attributes.has("words"))

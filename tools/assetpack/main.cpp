@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Manifest.h"
 #include "Pictures.h"
+#include "Preview.h"
 #include "Sounds.h"
 #include "Text.h"
 
@@ -18,7 +19,7 @@ namespace
 
 struct Options
 {
-    std::string manifest, out, font, fontLicence, encoder = "lame";
+    std::string manifest, out, font, fontLicence, encoder = "lame", preview;
     int jobs = 0;
 };
 
@@ -37,6 +38,8 @@ bool parse(int argc, char** argv, Options& o)
             o.fontLicence = value;
         else if (key == "--encoder")
             o.encoder = value;
+        else if (key == "--preview")
+            o.preview = value;
         else if (key == "--jobs")
             o.jobs = std::stoi(value);
         else
@@ -59,7 +62,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return fail("usage: mediplume_assetpack --manifest FILE --out DIR --font FILE --font-licence FILE "
-                    "[--encoder lame] [--jobs N]");
+                    "[--encoder lame] [--jobs N] [--preview FILE]");
     std::string error;
     const auto manifest = readManifest(options.manifest, &error);
     if (!manifest)
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
     }
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     if (!makeSounds(sounds, options.out, options.encoder, jobs, &error))
+        return fail(error);
+    if (!options.preview.empty() && !writePreview(options.out, options.preview, &error))
         return fail(error);
     std::cout << "assetpack: " << manifest->assets.size() << " files (" << pictures << " pictures, " << sounds.size()
               << " sounds) in " << options.out << "\n";

@@ -131,6 +131,9 @@ void Director::tick(double dt)
     scheduler_.stepActions(dt);
     scheduler_.runUpdates(dt);
     scheduler_.runTimers(dt);
+    // Time-driven services (a simulated ad becoming available, closing) call back on the frame loop.
+    if (auto& ads = services().ads)
+        ads->update(time_);
 
     if (transitioning_)
     {

@@ -33,11 +33,11 @@ const std::string kPack = MEDIPLUME_ASSET_PACK_DIR;
 
 const Manifest& manifest()
 {
-    static const Manifest m = [] {
+    static const Manifest m = []
+    {
         std::string error;
         auto read = assetpack::readManifest(MEDIPLUME_ASSET_MANIFEST, &error);
-        if (!read)
-            ADD_FAILURE() << error;
+        if (!read) ADD_FAILURE() << error;
         return read.value_or(Manifest{});
     }();
     return m;
@@ -48,8 +48,7 @@ std::vector<const Asset*> assetsOfKind(std::initializer_list<const char*> kinds)
     std::vector<const Asset*> out;
     for (const auto& a : manifest().assets)
         for (const char* k : kinds)
-            if (a.kind == k)
-                out.push_back(&a);
+            if (a.kind == k) out.push_back(&a);
     return out;
 }
 
@@ -58,7 +57,8 @@ std::vector<const Asset*> assetsOfKind(std::initializer_list<const char*> kinds)
 const std::map<std::string, std::vector<std::string>>& formatValues()
 {
     const std::vector<std::string> patients = {"1", "2", "3", "4"}, faces = {"1", "3", "4"};
-    const auto range = [](int from, int to) {
+    const auto range = [](int from, int to)
+    {
         std::vector<std::string> v;
         for (int i = from; i <= to; ++i)
             v.push_back(std::to_string(i));
@@ -67,26 +67,51 @@ const std::map<std::string, std::vector<std::string>>& formatValues()
     static const std::map<std::string, std::vector<std::string>> values = {
         {"%s.atlas", {"Jums_1", "Jums_2", "Jums_3", "Jums_4", "Jums_5", "Jums_6", "Jums_7", "Main"}},
         {"%s.json", {"Jums_1", "Jums_2", "Jums_3", "Jums_4", "Jums_5", "Jums_6", "Jums_7", "Main"}},
-        {"C%d_body.png", patients}, {"C%d_eye_ball.png", patients}, {"C%d_hair_1.png", patients},
+        {"C%d_body.png", patients},
+        {"C%d_eye_ball.png", patients},
+        {"C%d_hair_1.png", patients},
         {"C%d_hair_2.png", {"3", "4"}},
-        {"C%d_eye_ani_1.png", faces}, {"C%d_eye_ani_2.png", faces}, {"C%d_eye_ani_3.png", faces},
-        {"C%d_eye_ani_4.png", faces}, {"C%d_eye_ani_pain.png", faces}, {"C%d_nose.png", faces},
-        {"C%d_eyebrow_angry.png", faces}, {"C%d_eyebrow_normal.png", faces}, {"C%d_eyebrow_sad.png", faces},
-        {"C%d_eyebrow_smile.png", faces}, {"C%d_lips_angry.png", faces}, {"C%d_lips_happy.png", faces},
-        {"C%d_lips_normal.png", faces}, {"C%d_lips_pain.png", faces}, {"C%d_lips_sad.png", faces},
+        {"C%d_eye_ani_1.png", faces},
+        {"C%d_eye_ani_2.png", faces},
+        {"C%d_eye_ani_3.png", faces},
+        {"C%d_eye_ani_4.png", faces},
+        {"C%d_eye_ani_pain.png", faces},
+        {"C%d_nose.png", faces},
+        {"C%d_eyebrow_angry.png", faces},
+        {"C%d_eyebrow_normal.png", faces},
+        {"C%d_eyebrow_sad.png", faces},
+        {"C%d_eyebrow_smile.png", faces},
+        {"C%d_lips_angry.png", faces},
+        {"C%d_lips_happy.png", faces},
+        {"C%d_lips_normal.png", faces},
+        {"C%d_lips_pain.png", faces},
+        {"C%d_lips_sad.png", faces},
         {"C%d_lips_smile.png", faces},
-        {"CS_Character_%d.png", patients}, {"RC_char_%d.png", patients},
-        {"ES_M1_bottle_%d.png", range(1, 8)}, {"ES_M3_full_nerve_%d.png", range(1, 3)},
-        {"ES_M3_half_nerve_%d.png", range(1, 3)}, {"ES_Minieye_Tool_%d.png", range(1, 4)},
-        {"ES_Panal_Eyeball_%d.png", range(1, 6)}, {"ES_VisionBord_%d.png", range(1, 5)},
-        {"ES_VisionGlass_%d.png", range(1, 6)}, {"ES_VisionGlass_thumb_%d.png", range(1, 6)},
-        {"ES_banded_thamb_%d.png", range(1, 10)}, {"ES_banded_use_%d.png", range(1, 10)},
-        {"Eye_Panal_Tool_%d.png", range(1, 8)}, {"Jums_%d.atlas", range(1, 7)}, {"Jums_%d.json", range(1, 7)},
-        {"LevelScreen_Shadow%d.png", patients}, {"LevelScreen_ambulance%d.png", patients},
-        {"LevelScreen_building%d.png", patients}, {"MS_Teeth_Mini_Thumb_%d.png", range(1, 7)},
-        {"MS_Teeth_Mini_Use_%d.png", range(1, 7)}, {"Mouth_Panal_Tool_%d.png", {"2", "3", "6"}},
-        {"NS_MG_bone_%d.png", range(1, 5)}, {"NS_MG_bone_thumb_%d.png", range(1, 5)},
-        {"Use_Sunglass_%d.png", range(1, 6)}, {"kill_germs_%d.mp3", range(1, 4)},
+        {"CS_Character_%d.png", patients},
+        {"RC_char_%d.png", patients},
+        {"ES_M1_bottle_%d.png", range(1, 8)},
+        {"ES_M3_full_nerve_%d.png", range(1, 3)},
+        {"ES_M3_half_nerve_%d.png", range(1, 3)},
+        {"ES_Minieye_Tool_%d.png", range(1, 4)},
+        {"ES_Panal_Eyeball_%d.png", range(1, 6)},
+        {"ES_VisionBord_%d.png", range(1, 5)},
+        {"ES_VisionGlass_%d.png", range(1, 6)},
+        {"ES_VisionGlass_thumb_%d.png", range(1, 6)},
+        {"ES_banded_thamb_%d.png", range(1, 10)},
+        {"ES_banded_use_%d.png", range(1, 10)},
+        {"Eye_Panal_Tool_%d.png", range(1, 8)},
+        {"Jums_%d.atlas", range(1, 7)},
+        {"Jums_%d.json", range(1, 7)},
+        {"LevelScreen_Shadow%d.png", patients},
+        {"LevelScreen_ambulance%d.png", patients},
+        {"LevelScreen_building%d.png", patients},
+        {"MS_Teeth_Mini_Thumb_%d.png", range(1, 7)},
+        {"MS_Teeth_Mini_Use_%d.png", range(1, 7)},
+        {"Mouth_Panal_Tool_%d.png", {"2", "3", "6"}},
+        {"NS_MG_bone_%d.png", range(1, 5)},
+        {"NS_MG_bone_thumb_%d.png", range(1, 5)},
+        {"Use_Sunglass_%d.png", range(1, 6)},
+        {"kill_germs_%d.mp3", range(1, 4)},
         {"sunglass_thamb_%d.png", range(1, 6)}};
     return values;
 }
@@ -99,8 +124,7 @@ std::vector<std::string> namedAssets()
     std::string line;
     while (std::getline(in, line))
     {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         const auto pos = std::min(line.find("%d"), line.find("%s"));
         if (pos == std::string::npos)
         {
@@ -138,8 +162,7 @@ TEST(AssetPack, EveryPictureDecodesAtItsManifestSizeAndShowsSomething)
     int checked = 0;
     for (const auto& a : manifest().assets)
     {
-        if (!a.isPicture())
-            continue;
+        if (!a.isPicture()) continue;
         std::string error;
         const auto image = engine::decodePng(kPack + "/" + a.name, &error);
         ASSERT_TRUE(image) << a.name << ": " << error;
@@ -244,7 +267,8 @@ TEST(AssetPack, SkeletonsReadCleanlyWithTheirAtlasAndAnimate)
         const auto shared = std::make_shared<const engine::SkeletonData>(std::move(*data));
         ASSERT_NE(shared->defaultSkin(), nullptr) << a->name;
         for (const auto& [key, attachment] : shared->defaultSkin()->attachments)
-            EXPECT_NE(atlas->findRegion(attachment.path), nullptr) << a->name << ": no region " << attachment.path;
+            EXPECT_NE(atlas->findRegion(attachment.path), nullptr)
+                << a->name << ": no region " << attachment.path;
 
         engine::SkeletonPose pose(shared);
         const auto setup = pose.bounds(&*atlas);
@@ -265,7 +289,8 @@ TEST(AssetPack, SkeletonsReadCleanlyWithTheirAtlasAndAnimate)
             float moved = 0;
             for (std::size_t q = 0; q < start.size(); ++q)
                 for (int c = 0; c < 4; ++c)
-                    moved = std::max(moved, std::hypot(start[q].x[c] - mid[q].x[c], start[q].y[c] - mid[q].y[c]));
+                    moved =
+                        std::max(moved, std::hypot(start[q].x[c] - mid[q].x[c], start[q].y[c] - mid[q].y[c]));
             EXPECT_GT(moved, 2.f) << a->name << " " << name << " does not move";
         }
     }
@@ -292,8 +317,7 @@ TEST(AssetPack, FontsAreFreeTypeFontsWithTheirLicence)
 // Where a probe meets the world, in the tool's own picture (origin bottom-left).
 assetpack::Point probePoint(const assetpack::Probe& probe, const Asset& tool)
 {
-    if (const auto tip = probe.attributes.point("tip"))
-        return *tip;
+    if (const auto tip = probe.attributes.point("tip")) return *tip;
     const auto anchor = tool.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5});
     const auto offset = probe.attributes.point("probe").value_or(assetpack::Point{});
     return {anchor.x * tool.width + offset.x, anchor.y * tool.height + offset.y};
@@ -304,14 +328,16 @@ TEST(AssetPack, EveryToolsHitPointLiesInsideItAndEveryTargetCanBeMet)
     EXPECT_GE(manifest().probes.size(), 25u);
     for (const auto& probe : manifest().probes)
     {
-        SCOPED_TRACE("manifest line " + std::to_string(probe.line) + " (" + probe.attributes.text("source") + ")");
+        SCOPED_TRACE("manifest line " + std::to_string(probe.line) + " (" + probe.attributes.text("source") +
+                     ")");
         const Asset* tool = manifest().find(probe.tool);
         ASSERT_NE(tool, nullptr) << probe.tool;
-        ASSERT_TRUE(probe.attributes.has("tip") != probe.attributes.has("probe")) << "needs one of tip= or probe=";
+        ASSERT_TRUE(probe.attributes.has("tip") != probe.attributes.has("probe"))
+            << "needs one of tip= or probe=";
         const auto p = probePoint(probe, *tool);
         EXPECT_TRUE(p.x >= 0 && p.x <= tool->width && p.y >= 0 && p.y <= tool->height)
-            << probe.tool << " " << tool->width << "x" << tool->height << ": hit point (" << p.x << ", " << p.y
-            << ") is outside";
+            << probe.tool << " " << tool->width << "x" << tool->height << ": hit point (" << p.x << ", "
+            << p.y << ") is outside";
         const auto box = probe.attributes.numbers("box");
         ASSERT_EQ(box.size(), 2u) << "box=WxH";
         EXPECT_GE(std::min(box[0], box[1]), 7.0) << "a probe box this small is hard to land";
@@ -320,7 +346,8 @@ TEST(AssetPack, EveryToolsHitPointLiesInsideItAndEveryTargetCanBeMet)
         ASSERT_TRUE(target->isPicture() || target->kind == "skeleton");
         const double scale = probe.attributes.number("target_scale", 1);
         // A child must be able to find it: the target as shown is at least 24 points on each side.
-        EXPECT_GE(std::min(target->width, target->height) * scale, 24.0) << target->name << " at scale " << scale;
+        EXPECT_GE(std::min(target->width, target->height) * scale, 24.0)
+            << target->name << " at scale " << scale;
     }
 }
 
@@ -337,16 +364,15 @@ Box placed(const Asset& a)
     const auto at = a.attributes.point("at").value();
     const auto anchor = a.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5});
     const double s = a.attributes.number("scale", 1);
-    return {at.x - anchor.x * a.width * s, at.y - anchor.y * a.height * s, at.x + (1 - anchor.x) * a.width * s,
-            at.y + (1 - anchor.y) * a.height * s};
+    return {at.x - anchor.x * a.width * s, at.y - anchor.y * a.height * s,
+            at.x + (1 - anchor.x) * a.width * s, at.y + (1 - anchor.y) * a.height * s};
 }
 
 TEST(AssetPack, PicturesTappedSideBySideDoNotOverlap)
 {
     std::map<std::string, std::vector<const Asset*>> groups;
     for (const auto& a : manifest().assets)
-        if (a.attributes.has("group"))
-            groups[a.attributes.text("group")].push_back(&a);
+        if (a.attributes.has("group")) groups[a.attributes.text("group")].push_back(&a);
     EXPECT_GE(groups.size(), 5u);
     for (const auto& [group, members] : groups)
         for (std::size_t i = 0; i < members.size(); ++i)
@@ -359,8 +385,7 @@ TEST(AssetPack, AJigsawPieceDroppedOnAnotherPiecesPlaceIsNotTakenForItsOwn)
 {
     std::vector<const Asset*> pieces;
     for (const auto& a : manifest().assets)
-        if (a.attributes.text("places") == "jigsaw")
-            pieces.push_back(&a);
+        if (a.attributes.text("places") == "jigsaw") pieces.push_back(&a);
     ASSERT_EQ(pieces.size(), 7u);
     for (const Asset* piece : pieces)
         for (const Asset* other : pieces)

@@ -9,22 +9,22 @@ namespace assetpack
 
 Color Color::hex(const std::string& text, Color fallback)
 {
-    if (text.size() != 7 || text[0] != '#')
-        return fallback;
+    if (text.size() != 7 || text[0] != '#') return fallback;
     char* end = nullptr;
     const unsigned long v = std::strtoul(text.c_str() + 1, &end, 16);
-    if (*end != '\0')
-        return fallback;
+    if (*end != '\0') return fallback;
     return {static_cast<float>((v >> 16) & 0xff) / 255.f, static_cast<float>((v >> 8) & 0xff) / 255.f,
             static_cast<float>(v & 0xff) / 255.f, 1.f};
 }
 
-Canvas::Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height) * 4, 0.f) {}
+Canvas::Canvas(int width, int height)
+    : w(width), h(height), px(static_cast<std::size_t>(width * height) * 4, 0.f)
+{
+}
 
 void Canvas::blend(int x, int y, Color c, float coverage)
 {
-    if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0)
-        return;
+    if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0) return;
     const float a = std::clamp(c.a * coverage, 0.f, 1.f);
     float* p = &px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
     p[0] = c.r * a + p[0] * (1 - a);
@@ -33,8 +33,8 @@ void Canvas::blend(int x, int y, Color c, float coverage)
     p[3] = a + p[3] * (1 - a);
 }
 
-void Canvas::fill(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance,
-                  Color color)
+void Canvas::fill(double x0, double y0, double x1, double y1,
+                  const std::function<double(double, double)>& distance, Color color)
 {
     const int ix0 = std::max(0, static_cast<int>(std::floor(std::min(x0, x1))) - 1);
     const int ix1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(x0, x1))) + 1);
@@ -45,12 +45,12 @@ void Canvas::fill(double x0, double y0, double x1, double y1, const std::functio
         {
             const double d = distance(x + 0.5, y + 0.5);
             const double coverage = std::clamp(0.5 - d, 0.0, 1.0);
-            if (coverage > 0)
-                blend(x, y, color, static_cast<float>(coverage));
+            if (coverage > 0) blend(x, y, color, static_cast<float>(coverage));
         }
 }
 
-void Canvas::erase(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance)
+void Canvas::erase(double x0, double y0, double x1, double y1,
+                   const std::function<double(double, double)>& distance)
 {
     const int ix0 = std::max(0, static_cast<int>(std::floor(std::min(x0, x1))) - 1);
     const int ix1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(x0, x1))) + 1);
@@ -59,7 +59,8 @@ void Canvas::erase(double x0, double y0, double x1, double y1, const std::functi
     for (int y = iy0; y <= iy1; ++y)
         for (int x = ix0; x <= ix1; ++x)
         {
-            const float keep = 1.f - static_cast<float>(std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
+            const float keep =
+                1.f - static_cast<float>(std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0));
             float* p = &px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
             for (int c = 0; c < 4; ++c)
                 p[c] *= keep;
@@ -77,8 +78,7 @@ double ellipseDistance(double x, double y, double cx, double cy, double rx, doub
     const double gx = nx / rx;
     const double gy = ny / ry;
     const double grad = std::sqrt(gx * gx + gy * gy);
-    if (len < 1e-9 || grad < 1e-12)
-        return -std::min(rx, ry);
+    if (len < 1e-9 || grad < 1e-12) return -std::min(rx, ry);
     return (len - 1) * len / grad;
 }
 
@@ -111,35 +111,44 @@ void Canvas::fillRect(double x0, double y0, double x1, double y1, Color color)
 
 void Canvas::roundRect(double x0, double y0, double x1, double y1, double radius, Color color)
 {
-    fill(x0, y0, x1, y1, [=](double x, double y) { return roundRectDistance(x, y, x0, y0, x1, y1, radius); }, color);
+    fill(
+        x0, y0, x1, y1, [=](double x, double y) { return roundRectDistance(x, y, x0, y0, x1, y1, radius); },
+        color);
 }
 
 void Canvas::ellipse(double cx, double cy, double rx, double ry, Color color)
 {
-    fill(cx - rx, cy - ry, cx + rx, cy + ry, [=](double x, double y) { return ellipseDistance(x, y, cx, cy, rx, ry); },
-         color);
+    fill(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](double x, double y) { return ellipseDistance(x, y, cx, cy, rx, ry); }, color);
 }
 
 void Canvas::capsule(double ax, double ay, double bx, double by, double radius, Color color)
 {
-    fill(std::min(ax, bx) - radius, std::min(ay, by) - radius, std::max(ax, bx) + radius, std::max(ay, by) + radius,
-         [=](double x, double y) { return segmentDistance(x, y, ax, ay, bx, by) - radius; }, color);
+    fill(
+        std::min(ax, bx) - radius, std::min(ay, by) - radius, std::max(ax, bx) + radius,
+        std::max(ay, by) + radius,
+        [=](double x, double y) { return segmentDistance(x, y, ax, ay, bx, by) - radius; }, color);
 }
 
 void Canvas::triangle(double ax, double ay, double bx, double by, double cx, double cy, Color color)
 {
-    const auto edge = [](double x, double y, double px0, double py0, double px1, double py1) {
+    const auto edge = [](double x, double y, double px0, double py0, double px1, double py1)
+    {
         const double ex = px1 - px0;
         const double ey = py1 - py0;
         const double len = std::hypot(ex, ey);
         return len > 0 ? ((x - px0) * ey - (y - py0) * ex) / len : 0.0;
     };
     const double orient = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? 1.0 : -1.0;
-    fill(std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy}),
-         [=](double x, double y) {
-             return orient * std::max({edge(x, y, ax, ay, bx, by), edge(x, y, bx, by, cx, cy), edge(x, y, cx, cy, ax, ay)});
-         },
-         color);
+    fill(
+        std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy}),
+        [=](double x, double y)
+        {
+            return orient * std::max({edge(x, y, ax, ay, bx, by), edge(x, y, bx, by, cx, cy),
+                                      edge(x, y, cx, cy, ax, ay)});
+        },
+        color);
 }
 
 void Canvas::roundRectOutlined(double x0, double y0, double x1, double y1, double radius, Color fillColor,
@@ -149,14 +158,15 @@ void Canvas::roundRectOutlined(double x0, double y0, double x1, double y1, doubl
     roundRect(x0 + width, y0 + width, x1 - width, y1 - width, std::max(0.0, radius - width), fillColor);
 }
 
-void Canvas::ellipseOutlined(double cx, double cy, double rx, double ry, Color fillColor, Color outline, double width)
+void Canvas::ellipseOutlined(double cx, double cy, double rx, double ry, Color fillColor, Color outline,
+                             double width)
 {
     ellipse(cx, cy, rx, ry, outline);
     ellipse(cx, cy, std::max(0.5, rx - width), std::max(0.5, ry - width), fillColor);
 }
 
-void Canvas::capsuleOutlined(double ax, double ay, double bx, double by, double radius, Color fillColor, Color outline,
-                             double width)
+void Canvas::capsuleOutlined(double ax, double ay, double bx, double by, double radius, Color fillColor,
+                             Color outline, double width)
 {
     capsule(ax, ay, bx, by, radius, outline);
     capsule(ax, ay, bx, by, std::max(0.5, radius - width), fillColor);
@@ -165,8 +175,9 @@ void Canvas::capsuleOutlined(double ax, double ay, double bx, double by, double 
 void Canvas::ring(double cx, double cy, double radius, double thickness, Color color)
 {
     const double half = thickness / 2;
-    fill(cx - radius - half, cy - radius - half, cx + radius + half, cy + radius + half,
-         [=](double x, double y) { return std::abs(std::hypot(x - cx, y - cy) - radius) - half; }, color);
+    fill(
+        cx - radius - half, cy - radius - half, cx + radius + half, cy + radius + half,
+        [=](double x, double y) { return std::abs(std::hypot(x - cx, y - cy) - radius) - half; }, color);
 }
 
 void Canvas::verticalGradient(Color top, Color bottom)
@@ -174,8 +185,8 @@ void Canvas::verticalGradient(Color top, Color bottom)
     for (int row = 0; row < h; ++row)
     {
         const float t = h > 1 ? static_cast<float>(row) / static_cast<float>(h - 1) : 0.f;
-        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
-                      top.a + (bottom.a - top.a) * t};
+        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                      top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
         for (int x = 0; x < w; ++x)
             blend(x, h - 1 - row, c, 1.f);
     }
@@ -183,10 +194,10 @@ void Canvas::verticalGradient(Color top, Color bottom)
 
 void Canvas::boxBlur(int radius)
 {
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     std::vector<float> tmp(px.size());
-    const auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, bool horizontal) {
+    const auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, bool horizontal)
+    {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 for (int c = 0; c < 4; ++c)
@@ -197,8 +208,7 @@ void Canvas::boxBlur(int radius)
                     {
                         const int sx = horizontal ? x + k : x;
                         const int sy = horizontal ? y : y + k;
-                        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-                            continue;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
                         sum += src[(static_cast<std::size_t>(sy) * w + sx) * 4 + c];
                         ++count;
                     }

@@ -32,10 +32,11 @@ public:
     int height() const { return h; }
 
     // Fills where distance(x, y) < 0, with one pixel of soft edge; only pixels in the box are visited.
-    void fill(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance,
-              Color color);
+    void fill(double x0, double y0, double x1, double y1,
+              const std::function<double(double, double)>& distance, Color color);
     // Clears where distance(x, y) < 0 (soft edged): cuts holes into what is drawn.
-    void erase(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance);
+    void erase(double x0, double y0, double x1, double y1,
+               const std::function<double(double, double)>& distance);
     // Covers a pixel (x, y up) with colour at the given coverage 0-1.
     void blend(int x, int y, Color color, float coverage);
 
@@ -46,8 +47,8 @@ public:
     void triangle(double ax, double ay, double bx, double by, double cx, double cy, Color color);
 
     // The same shapes with an outline of the given width in the outline colour.
-    void roundRectOutlined(double x0, double y0, double x1, double y1, double radius, Color fill, Color outline,
-                           double width);
+    void roundRectOutlined(double x0, double y0, double x1, double y1, double radius, Color fill,
+                           Color outline, double width);
     void ellipseOutlined(double cx, double cy, double rx, double ry, Color fill, Color outline, double width);
     void capsuleOutlined(double ax, double ay, double bx, double by, double radius, Color fill, Color outline,
                          double width);

@@ -16,7 +16,8 @@ namespace
 
 struct ParticleStyle
 {
-    double maxParticles, duration, angle, angleVariance, speed, speedVariance, life, lifeVariance, gravityX, gravityY;
+    double maxParticles, duration, angle, angleVariance, speed, speedVariance, life, lifeVariance, gravityX,
+        gravityY;
     double startSize, finishSize, sourceVarianceX, sourceVarianceY;
     Color start, finish;
     int blendSource, blendDestination;
@@ -26,11 +27,86 @@ struct ParticleStyle
 const std::map<std::string, ParticleStyle>& styles()
 {
     // GL blend factors: 770 source alpha, 1 one, 771 one minus source alpha.
-    static const std::map<std::string, ParticleStyle> s = {
-        {"sparkle", {80, 0.35, 90, 180, 260, 90, 0.9, 0.3, 0, -260, 34, 6, 10, 10, {1, 0.85f, 0.2f, 1}, {1, 0.3f, 0.7f, 0}, 770, 1, "star"}},
-        {"drops", {40, -1, 270, 6, 140, 30, 0.7, 0.1, 0, -420, 14, 9, 4, 2, {0.4f, 0.7f, 1, 1}, {0.6f, 0.4f, 1, 0.4f}, 770, 771, "round"}},
-        {"mist", {60, -1, 0, 14, 220, 40, 0.5, 0.1, 0, 0, 12, 44, 2, 2, {0.5f, 1, 0.5f, 0.9f}, {0.7f, 1, 0.7f, 0}, 770, 771, "round"}},
-        {"dust", {50, -1, 180, 35, 110, 30, 0.8, 0.2, 0, -220, 16, 5, 3, 3, {0.95f, 0.8f, 0.2f, 1}, {0.55f, 0.4f, 0.1f, 0}, 770, 771, "round"}}};
+    static const std::map<std::string, ParticleStyle> s = {{"sparkle",
+                                                            {80,
+                                                             0.35,
+                                                             90,
+                                                             180,
+                                                             260,
+                                                             90,
+                                                             0.9,
+                                                             0.3,
+                                                             0,
+                                                             -260,
+                                                             34,
+                                                             6,
+                                                             10,
+                                                             10,
+                                                             {1, 0.85f, 0.2f, 1},
+                                                             {1, 0.3f, 0.7f, 0},
+                                                             770,
+                                                             1,
+                                                             "star"}},
+                                                           {"drops",
+                                                            {40,
+                                                             -1,
+                                                             270,
+                                                             6,
+                                                             140,
+                                                             30,
+                                                             0.7,
+                                                             0.1,
+                                                             0,
+                                                             -420,
+                                                             14,
+                                                             9,
+                                                             4,
+                                                             2,
+                                                             {0.4f, 0.7f, 1, 1},
+                                                             {0.6f, 0.4f, 1, 0.4f},
+                                                             770,
+                                                             771,
+                                                             "round"}},
+                                                           {"mist",
+                                                            {60,
+                                                             -1,
+                                                             0,
+                                                             14,
+                                                             220,
+                                                             40,
+                                                             0.5,
+                                                             0.1,
+                                                             0,
+                                                             0,
+                                                             12,
+                                                             44,
+                                                             2,
+                                                             2,
+                                                             {0.5f, 1, 0.5f, 0.9f},
+                                                             {0.7f, 1, 0.7f, 0},
+                                                             770,
+                                                             771,
+                                                             "round"}},
+                                                           {"dust",
+                                                            {50,
+                                                             -1,
+                                                             180,
+                                                             35,
+                                                             110,
+                                                             30,
+                                                             0.8,
+                                                             0.2,
+                                                             0,
+                                                             -220,
+                                                             16,
+                                                             5,
+                                                             3,
+                                                             3,
+                                                             {0.95f, 0.8f, 0.2f, 1},
+                                                             {0.55f, 0.4f, 0.1f, 0},
+                                                             770,
+                                                             771,
+                                                             "round"}}};
     return s;
 }
 
@@ -38,7 +114,8 @@ void key(std::ostringstream& out, const std::string& name, double value)
 {
     const double rounded = std::round(value * 1000) / 1000;
     if (rounded == std::floor(rounded) && std::abs(rounded) < 1e9)
-        out << "    <key>" << name << "</key>\n    <integer>" << static_cast<long long>(rounded) << "</integer>\n";
+        out << "    <key>" << name << "</key>\n    <integer>" << static_cast<long long>(rounded)
+            << "</integer>\n";
     else
         out << "    <key>" << name << "</key>\n    <real>" << rounded << "</real>\n";
 }
@@ -50,8 +127,7 @@ bool writeParticles(const Asset& asset, const std::string& outDir, std::string* 
     const auto it = styles().find(asset.attributes.text("style"));
     if (it == styles().end())
     {
-        if (error)
-            *error = asset.name + ": unknown particle style '" + asset.attributes.text("style") + "'";
+        if (error) *error = asset.name + ": unknown particle style '" + asset.attributes.text("style") + "'";
         return false;
     }
     const ParticleStyle& s = it->second;
@@ -69,12 +145,12 @@ bool writeParticles(const Asset& asset, const std::string& outDir, std::string* 
         dot.ellipse(16, 16, 10, 10, {1, 1, 1, 1});
     }
     std::vector<std::uint8_t> png;
-    if (!encodePng(dot, png, error))
-        return false;
+    if (!encodePng(dot, png, error)) return false;
 
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n  <dict>\n";
     out << "    <key>configName</key>\n    <string>" << asset.name << " (placeholder)</string>\n";
     key(out, "emitterType", 0);
@@ -104,7 +180,8 @@ bool writeParticles(const Asset& asset, const std::string& outDir, std::string* 
     key(out, "rotationStartVariance", 180);
     key(out, "rotationEnd", 0);
     key(out, "rotationEndVariance", 180);
-    const auto color = [&](const char* prefix, Color c) {
+    const auto color = [&](const char* prefix, Color c)
+    {
         key(out, std::string(prefix) + "Red", c.r);
         key(out, std::string(prefix) + "Green", c.g);
         key(out, std::string(prefix) + "Blue", c.b);
@@ -154,16 +231,15 @@ json keys(std::initializer_list<std::pair<double, json>> frames)
 
 } // namespace
 
-bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir, TextPainter& text,
-                   std::string* error)
+bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir,
+                   TextPainter& text, std::string* error)
 {
     const std::string atlasName = skeleton.attributes.text("atlas");
     const std::string pageName = skeleton.attributes.text("page");
     const Asset* page = manifest.find(pageName);
     if (!manifest.find(atlasName) || !page || !page->isPicture())
     {
-        if (error)
-            *error = skeleton.name + ": its atlas and page must be listed, the page with a size";
+        if (error) *error = skeleton.name + ": its atlas and page must be listed, the page with a size";
         return false;
     }
     const bool germ = skeleton.attributes.text("style") == "germ";
@@ -211,7 +287,8 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
             for (int i = 0; i < 10; ++i)
             {
                 const double a = i * M_PI / 5;
-                canvas.ellipse(cx + std::cos(a) * w * 0.4, cy + std::sin(a) * h * 0.4, 12, 12, body.darker(0.75f));
+                canvas.ellipse(cx + std::cos(a) * w * 0.4, cy + std::sin(a) * h * 0.4, 12, 12,
+                               body.darker(0.75f));
             }
             canvas.ellipseOutlined(cx, cy, w * 0.42, h * 0.42, body, body.darker(0.5f), 4);
             for (const double ex : {cx - 30, cx + 30})
@@ -234,8 +311,8 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
             canvas.ellipseOutlined(cx, cy, w / 2 - 2, h / 2 - 2, body.lighter(0.3f), body.darker(0.5f), 3);
         else if (r.name == "torso")
         {
-            canvas.roundRectOutlined(left + 4, bottom + 2, left + w - 4, bottom + h - 2, 70, Color::hex("#E86FA8", {}),
-                                     Color::hex("#9C3D6B", {}), 5);
+            canvas.roundRectOutlined(left + 4, bottom + 2, left + w - 4, bottom + h - 2, 70,
+                                     Color::hex("#E86FA8", {}), Color::hex("#9C3D6B", {}), 5);
             drawLabel(canvas, text, stem, "title patient", cx, cy, w * 0.8, h * 0.5, 30);
         }
         else if (r.name == "head")
@@ -252,17 +329,17 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
             canvas.capsuleOutlined(cx, bottom + 30, cx, bottom + h - 30, 26, Color::hex("#F7CBA4", {}),
                                    Color::hex("#C98E68", {}), 4);
     }
-    if (!writePng(outDir + "/" + pageName, canvas, error))
-        return false;
+    if (!writePng(outDir + "/" + pageName, canvas, error)) return false;
 
     std::ostringstream atlas;
-    atlas << "\n" << pageName << "\nsize: " << page->width << "," << page->height
+    atlas << "\n"
+          << pageName << "\nsize: " << page->width << "," << page->height
           << "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (const auto& r : regions)
-        atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.width << ", "
-              << r.height << "\n  orig: " << r.width << ", " << r.height << "\n  offset: 0, 0\n  index: -1\n";
-    if (!writeText(outDir + "/" + atlasName, atlas.str(), error))
-        return false;
+        atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.width
+              << ", " << r.height << "\n  orig: " << r.width << ", " << r.height
+              << "\n  offset: 0, 0\n  index: -1\n";
+    if (!writeText(outDir + "/" + atlasName, atlas.str(), error)) return false;
 
     json doc;
     const auto attach = [](const std::string& region, double ax, double ay, int w, int h) {
@@ -271,7 +348,8 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
     if (germ)
     {
         // Attachment hull: x -100..100, y -100..100 in the skeleton's own space.
-        doc["skeleton"] = {{"hash", stem}, {"spine", "3.8.99"}, {"x", -100}, {"y", -100}, {"width", 200}, {"height", 200}};
+        doc["skeleton"] = {{"hash", stem}, {"spine", "3.8.99"}, {"x", -100},
+                           {"y", -100},    {"width", 200},      {"height", 200}};
         doc["bones"] = json::array({{{"name", "root"}},
                                     {{"name", "body"}, {"parent", "root"}},
                                     {{"name", "antenna_l"}, {"parent", "body"}, {"x", -55}, {"y", 60}},
@@ -288,24 +366,38 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
         doc["animations"]["Animation_1"] = {
             {"bones",
              {{"body",
-               {{"rotate", keys({{0, {{"angle", 0}}}, {0.25, {{"angle", 8}}}, {0.75, {{"angle", -8}}}, {1, {{"angle", 0}}}})},
-                {"scale", keys({{0, {{"x", 1}, {"y", 1}}}, {0.5, {{"x", 1.08}, {"y", 0.94}}}, {1, {{"x", 1}, {"y", 1}}}})}}},
-              {"antenna_l", {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", 25}}}, {1, {{"angle", 0}}}})}}},
-              {"antenna_r", {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", -25}}}, {1, {{"angle", 0}}}})}}}}}};
+               {{"rotate", keys({{0, {{"angle", 0}}},
+                                 {0.25, {{"angle", 8}}},
+                                 {0.75, {{"angle", -8}}},
+                                 {1, {{"angle", 0}}}})},
+                {"scale", keys({{0, {{"x", 1}, {"y", 1}}},
+                                {0.5, {{"x", 1.08}, {"y", 0.94}}},
+                                {1, {{"x", 1}, {"y", 1}}}})}}},
+              {"antenna_l",
+               {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", 25}}}, {1, {{"angle", 0}}}})}}},
+              {"antenna_r",
+               {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", -25}}}, {1, {{"angle", 0}}}})}}}}}};
         doc["animations"]["Animation_2"] = {
             {"bones",
              {{"body",
-               {{"translate", keys({{0, {{"x", 0}, {"y", 0}}}, {0.4, {{"x", 0}, {"y", 14}}}, {0.8, {{"x", 0}, {"y", 0}}}})},
+               {{"translate",
+                 keys(
+                     {{0, {{"x", 0}, {"y", 0}}}, {0.4, {{"x", 0}, {"y", 14}}}, {0.8, {{"x", 0}, {"y", 0}}}})},
                 {"rotate", keys({{0, {{"angle", -5}}}, {0.4, {{"angle", 5}}}, {0.8, {{"angle", -5}}}})}}},
               {"antenna_l",
-               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}}, {0.4, {{"angle", 20}, {"curve", "stepped"}}}, {0.8, {{"angle", 0}}}})}}},
+               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
+                                 {0.4, {{"angle", 20}, {"curve", "stepped"}}},
+                                 {0.8, {{"angle", 0}}}})}}},
               {"antenna_r",
-               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}}, {0.4, {{"angle", -20}, {"curve", "stepped"}}}, {0.8, {{"angle", 0}}}})}}}}}};
+               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
+                                 {0.4, {{"angle", -20}, {"curve", "stepped"}}},
+                                 {0.8, {{"angle", 0}}}})}}}}}};
     }
     else
     {
         // Attachment hull: x -180..180, y 0..530, standing on the skeleton's origin.
-        doc["skeleton"] = {{"hash", stem}, {"spine", "3.7.94"}, {"x", -180}, {"y", 0}, {"width", 360}, {"height", 530}};
+        doc["skeleton"] = {{"hash", stem}, {"spine", "3.7.94"}, {"x", -180},
+                           {"y", 0},       {"width", 360},      {"height", 530}};
         doc["bones"] = json::array({{{"name", "root"}},
                                     {{"name", "torso"}, {"parent", "root"}, {"y", 130}},
                                     {{"name", "head"}, {"parent", "torso"}, {"y", 240}},
@@ -322,16 +414,32 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
                           {"arm_r", attach("arm", 0, -70, 60, 200)}}}};
         doc["animations"]["Animation_1"] = {
             {"bones",
-             {{"arm_l", {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", -150}}}, {0.8, {{"angle", -120}}}, {1.1, {{"angle", -150}}}, {1.6, {{"angle", 0}}}})}}},
-              {"arm_r", {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", 150}}}, {0.8, {{"angle", 120}}}, {1.1, {{"angle", 150}}}, {1.6, {{"angle", 0}}}})}}},
-              {"head", {{"rotate", keys({{0, {{"angle", 0}}}, {0.8, {{"angle", 8}}}, {1.6, {{"angle", 0}}}})}}}}}};
+             {{"arm_l",
+               {{"rotate", keys({{0, {{"angle", 0}}},
+                                 {0.5, {{"angle", -150}}},
+                                 {0.8, {{"angle", -120}}},
+                                 {1.1, {{"angle", -150}}},
+                                 {1.6, {{"angle", 0}}}})}}},
+              {"arm_r",
+               {{"rotate", keys({{0, {{"angle", 0}}},
+                                 {0.5, {{"angle", 150}}},
+                                 {0.8, {{"angle", 120}}},
+                                 {1.1, {{"angle", 150}}},
+                                 {1.6, {{"angle", 0}}}})}}},
+              {"head",
+               {{"rotate", keys({{0, {{"angle", 0}}}, {0.8, {{"angle", 8}}}, {1.6, {{"angle", 0}}}})}}}}}};
         doc["animations"]["Animation_2"] = {
             {"bones",
-             {{"torso", {{"scale", keys({{0, {{"x", 1}, {"y", 1}}}, {1, {{"x", 1}, {"y", 1.03}}}, {2, {{"x", 1}, {"y", 1}}}})}}},
+             {{"torso",
+               {{"scale",
+                 keys(
+                     {{0, {{"x", 1}, {"y", 1}}}, {1, {{"x", 1}, {"y", 1.03}}}, {2, {{"x", 1}, {"y", 1}}}})}}},
               {"head",
                {{"rotate", keys({{0, {{"angle", -4}}}, {1, {{"angle", 4}}}, {2, {{"angle", -4}}}})},
-                {"translate", keys({{0, {{"x", 0}, {"y", 0}}}, {1, {{"x", 0}, {"y", 6}}}, {2, {{"x", 0}, {"y", 0}}}})}}},
-              {"arm_r", {{"rotate", keys({{0, {{"angle", 10}}}, {1, {{"angle", 30}}}, {2, {{"angle", 10}}}})}}}}}};
+                {"translate",
+                 keys({{0, {{"x", 0}, {"y", 0}}}, {1, {{"x", 0}, {"y", 6}}}, {2, {{"x", 0}, {"y", 0}}}})}}},
+              {"arm_r",
+               {{"rotate", keys({{0, {{"angle", 10}}}, {1, {{"angle", 30}}}, {2, {{"angle", 10}}}})}}}}}};
     }
     return writeText(outDir + "/" + skeleton.name, doc.dump(1) + "\n", error);
 }

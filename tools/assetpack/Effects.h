@@ -11,7 +11,7 @@ namespace assetpack
 bool writeParticles(const Asset& asset, const std::string& outDir, std::string* error);
 
 // Writes the skeleton, its atlas and its page, named by the asset's atlas= and page= entries.
-bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir, TextPainter& text,
-                   std::string* error);
+bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir,
+                   TextPainter& text, std::string* error);
 
 } // namespace assetpack

@@ -32,15 +32,13 @@ bool writePng(const std::string& path, const Canvas& canvas, std::string* error)
     const std::string temporary = path + ".part";
     if (!png_image_write_to_file(&image, temporary.c_str(), 0, pixels.data(), 0, nullptr))
     {
-        if (error)
-            *error = path + ": " + image.message;
+        if (error) *error = path + ": " + image.message;
         png_image_free(&image);
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
-        if (error)
-            *error = path + ": cannot rename the written file";
+        if (error) *error = path + ": cannot rename the written file";
         return false;
     }
     return true;
@@ -53,15 +51,13 @@ bool encodePng(const Canvas& canvas, std::vector<std::uint8_t>& out, std::string
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
     {
-        if (error)
-            *error = image.message;
+        if (error) *error = image.message;
         return false;
     }
     out.resize(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
     {
-        if (error)
-            *error = image.message;
+        if (error) *error = image.message;
         return false;
     }
     out.resize(size);
@@ -106,8 +102,7 @@ bool writeText(const std::string& path, const std::string& text, std::string* er
     out << text;
     if (!out)
     {
-        if (error)
-            *error = "cannot write " + path;
+        if (error) *error = "cannot write " + path;
         return false;
     }
     return true;
@@ -118,8 +113,7 @@ bool copyFile(const std::string& from, const std::string& to, const std::string&
     std::ifstream in(from, std::ios::binary);
     if (!in)
     {
-        if (error)
-            *error = "cannot read " + from;
+        if (error) *error = "cannot read " + from;
         return false;
     }
     std::ostringstream body;

@@ -23,17 +23,19 @@ const Color kTipMark = Color::hex("#FF3B6B", {});
 
 const std::vector<Color>& huePalette()
 {
-    static const std::vector<Color> colors = {
-        Color::hex("#FF6B6B", {}), Color::hex("#FFA94D", {}), Color::hex("#FFD43B", {}), Color::hex("#69DB7C", {}),
-        Color::hex("#38D9A9", {}), Color::hex("#4DABF7", {}), Color::hex("#9775FA", {}), Color::hex("#F783AC", {}),
-        Color::hex("#A9E34B", {}), Color::hex("#66D9E8", {})};
+    static const std::vector<Color> colors = {Color::hex("#FF6B6B", {}), Color::hex("#FFA94D", {}),
+                                              Color::hex("#FFD43B", {}), Color::hex("#69DB7C", {}),
+                                              Color::hex("#38D9A9", {}), Color::hex("#4DABF7", {}),
+                                              Color::hex("#9775FA", {}), Color::hex("#F783AC", {}),
+                                              Color::hex("#A9E34B", {}), Color::hex("#66D9E8", {})};
     return colors;
 }
 
 Color hue(int index)
 {
     const auto& p = huePalette();
-    return p[static_cast<std::size_t>((index - 1 + static_cast<int>(p.size()) * 4) % static_cast<int>(p.size()))];
+    return p[static_cast<std::size_t>((index - 1 + static_cast<int>(p.size()) * 4) %
+                                      static_cast<int>(p.size()))];
 }
 
 std::uint32_t nameHash(const std::string& text)
@@ -84,7 +86,8 @@ Placement placementOf(const Asset& a)
 }
 
 // A polyline of capsules through y = f(x) from x0 to x1.
-void curve(Canvas& c, double x0, double x1, const std::function<double(double)>& f, double radius, Color color)
+void curve(Canvas& c, double x0, double x1, const std::function<double(double)>& f, double radius,
+           Color color)
 {
     const int steps = 16;
     for (int i = 0; i < steps; ++i)
@@ -130,8 +133,7 @@ struct Head
 Head headOf(const Ctx& k)
 {
     const auto n = k.a.attributes.numbers("head");
-    if (n.size() < 4)
-        return {k.w / 2, k.h / 2, k.w / 2 - 4, k.h / 2 - 4};
+    if (n.size() < 4) return {k.w / 2, k.h / 2, k.w / 2 - 4, k.h / 2 - 4};
     const Point p = k.place.local(n[0], n[1]);
     return {p.x, p.y, n[2], n[3]};
 }
@@ -169,7 +171,8 @@ void background(Ctx& k)
     {
         const auto at = k.a.attributes.point("title_at").value_or(Point{k.w / 2, k.h * 0.75});
         const Point p = k.place.local(at.x, at.y);
-        k.text.draw(k.c, {k.a.attributes.text("title")}, p.x, p.y, 460, 170, 84, Color::hex("#E8590C", {}), kWhite);
+        k.text.draw(k.c, {k.a.attributes.text("title")}, p.x, p.y, 460, 170, 84, Color::hex("#E8590C", {}),
+                    kWhite);
     }
     k.labelX = k.w / 2;
     k.labelY = k.h - 24;
@@ -181,7 +184,8 @@ void background(Ctx& k)
 void panel(Ctx& k)
 {
     const double r = std::min(k.w, k.h) * 0.12;
-    k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, r, k.fill, k.line, std::max(3.0, std::min(k.w, k.h) * 0.03));
+    k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, r, k.fill, k.line,
+                          std::max(3.0, std::min(k.w, k.h) * 0.03));
     k.c.roundRect(std::min(k.w * 0.08, 20.0), std::min(k.h * 0.08, 20.0), k.w - std::min(k.w * 0.08, 20.0),
                   k.h - std::min(k.h * 0.08, 20.0), r * 0.7, k.fill.lighter(0.25f).withAlpha(0.6f));
     if (k.w > 200 && k.h > 200)
@@ -214,8 +218,7 @@ void button(Ctx& k)
 // The working end of a dragged tool, in the picture (y up), from tip= or from probe= and the anchor.
 std::optional<Point> workingEnd(const Ctx& k)
 {
-    if (const auto tip = k.a.attributes.point("tip"))
-        return tip;
+    if (const auto tip = k.a.attributes.point("tip")) return tip;
     if (const auto probe = k.a.attributes.point("probe"))
         return Point{k.place.anchorX * k.w + probe->x, k.place.anchorY * k.h + probe->y};
     return std::nullopt;
@@ -230,8 +233,7 @@ void tool(Ctx& k)
         return;
     }
     Point grip{k.place.anchorX * k.w, k.place.anchorY * k.h};
-    if (const auto g = k.a.attributes.point("grip"))
-        grip = *g;
+    if (const auto g = k.a.attributes.point("grip")) grip = *g;
     const double radius = std::clamp(std::min(k.w, k.h) * 0.16, 8.0, 40.0);
     const auto clampIn = [&](Point p) {
         return Point{std::clamp(p.x, radius, k.w - radius), std::clamp(p.y, radius, k.h - radius)};
@@ -276,7 +278,8 @@ void hair(Ctx& k, bool back)
     if (back)
     {
         k.c.ellipse(hd.cx, hd.cy + 10, hd.rx + 45, hd.ry + 35, k.fill);
-        k.c.roundRect(hd.cx - hd.rx - 45, std::max(4.0, hd.cy - hd.ry - 20), hd.cx + hd.rx + 45, hd.cy, 60, k.fill);
+        k.c.roundRect(hd.cx - hd.rx - 45, std::max(4.0, hd.cy - hd.ry - 20), hd.cx + hd.rx + 45, hd.cy, 60,
+                      k.fill);
         k.labelX = hd.cx - hd.rx - 10;
         k.labelY = hd.cy - hd.ry + 10;
         k.labelW = 110;
@@ -285,14 +288,14 @@ void hair(Ctx& k, bool back)
         return;
     }
     k.c.ellipse(hd.cx, hd.cy + 12, hd.rx + 24, hd.ry + 24, k.fill);
-    k.c.erase(hd.cx - hd.rx, hd.cy - hd.ry - 60, hd.cx + hd.rx, hd.cy + hd.ry - 60, [=](double x, double y) {
-        return ellipseDistance(x, y, hd.cx, hd.cy - 60, hd.rx - 22, hd.ry);
-    });
+    k.c.erase(hd.cx - hd.rx, hd.cy - hd.ry - 60, hd.cx + hd.rx, hd.cy + hd.ry - 60,
+              [=](double x, double y)
+              { return ellipseDistance(x, y, hd.cx, hd.cy - 60, hd.rx - 22, hd.ry); });
     const double cut = hd.cy + 70;
     k.c.erase(0, 0, k.w, cut, [=](double, double y) { return y - cut; });
     for (int i = 0; i < 5; ++i)
-        k.c.capsule(hd.cx - hd.rx * 0.6 + i * hd.rx * 0.3, hd.cy + hd.ry + 8, hd.cx - hd.rx * 0.5 + i * hd.rx * 0.3,
-                    hd.cy + hd.ry - 30, 3, k.fill.darker(0.7f));
+        k.c.capsule(hd.cx - hd.rx * 0.6 + i * hd.rx * 0.3, hd.cy + hd.ry + 8,
+                    hd.cx - hd.rx * 0.5 + i * hd.rx * 0.3, hd.cy + hd.ry - 30, 3, k.fill.darker(0.7f));
     k.labelX = hd.cx;
     k.labelY = hd.cy + hd.ry - 4;
     k.labelW = hd.rx * 1.2;
@@ -317,16 +320,18 @@ void lids(Ctx& k)
         if (lid > 0)
         {
             const double edge = cy + ry - 2 * ry * lid;
-            k.c.fill(cx - rx, cy - ry, cx + rx, cy + ry,
-                     [=](double x, double y) {
-                         return std::max(ellipseDistance(x, y, cx, cy, rx + 1, ry + 1), edge - y);
-                     },
-                     kSkin);
+            k.c.fill(
+                cx - rx, cy - ry, cx + rx, cy + ry,
+                [=](double x, double y)
+                { return std::max(ellipseDistance(x, y, cx, cy, rx + 1, ry + 1), edge - y); },
+                kSkin);
             k.c.capsule(cx - rx * 0.9, edge, cx + rx * 0.9, edge, 3, kSkinLine);
         }
         // Lashes on the upper lid edge.
         const double top = lid > 0 ? cy + ry - 2 * ry * lid : cy + ry;
-        curve(k.c, cx - rx, cx + rx, [=](double x) { return top + 4 - std::pow((x - cx) / rx, 2) * 8; }, 3, kInk);
+        curve(
+            k.c, cx - rx, cx + rx, [=](double x) { return top + 4 - std::pow((x - cx) / rx, 2) * 8; }, 3,
+            kInk);
         for (int i = -2; i <= 2; ++i)
             k.c.capsule(cx + i * rx * 0.35, top + 4, cx + i * rx * 0.45, top + 14, 2, kInk);
     }
@@ -351,7 +356,9 @@ void brows(Ctx& k)
         else if (mood == "angry")
             yin -= 14, yout += 8;
         if (mood == "smile")
-            curve(k.c, cx - 50, cx + 50, [=](double x) { return y + 10 - std::pow((x - cx) / 50, 2) * 16; }, 8, brow);
+            curve(
+                k.c, cx - 50, cx + 50, [=](double x) { return y + 10 - std::pow((x - cx) / 50, 2) * 16; }, 8,
+                brow);
         else
             k.c.capsule(cx - inner * 50, yout, cx + inner * 50, yin, 8, brow);
     }
@@ -365,9 +372,11 @@ void lips(Ctx& k)
     const std::string mood = k.a.attributes.text("mood", "normal");
     const double cx = k.w / 2, cy = k.h / 2, half = k.w * 0.36;
     const Color lip = k.a.attributes.has("color") ? k.fill : Color::hex("#D9534F", {});
-    const auto bend = [&](double depth) {
-        curve(k.c, cx - half, cx + half, [=](double x) { return cy + depth * std::pow((x - cx) / half, 2) - depth / 2; },
-              6, lip);
+    const auto bend = [&](double depth)
+    {
+        curve(
+            k.c, cx - half, cx + half,
+            [=](double x) { return cy + depth * std::pow((x - cx) / half, 2) - depth / 2; }, 6, lip);
     };
     if (mood == "normal")
         bend(6);
@@ -383,11 +392,11 @@ void lips(Ctx& k)
     }
     else if (mood == "happy")
     {
-        k.c.fill(cx - half, 4, cx + half, cy + 12,
-                 [=](double x, double y) {
-                     return std::max(ellipseDistance(x, y, cx, cy + 10, half, k.h * 0.42), y - (cy + 10));
-                 },
-                 Color::hex("#8E1B2E", {}));
+        k.c.fill(
+            cx - half, 4, cx + half, cy + 12,
+            [=](double x, double y)
+            { return std::max(ellipseDistance(x, y, cx, cy + 10, half, k.h * 0.42), y - (cy + 10)); },
+            Color::hex("#8E1B2E", {}));
         k.c.roundRect(cx - half * 0.7, cy - 2, cx + half * 0.7, cy + 10, 3, kWhite);
         k.c.capsule(cx - half, cy + 10, cx + half, cy + 10, 5, lip);
     }
@@ -413,25 +422,28 @@ void body(Ctx& k)
 void portrait(Ctx& k)
 {
     const int n = static_cast<int>(k.a.attributes.number("patient", 1));
-    static const std::map<int, std::pair<std::string, std::string>> look = {
-        {1, {"#4F8FE8", "#7A4A22"}}, {2, {"#3FB27F", "#2B2B2B"}}, {3, {"#E86FA8", "#F2C14E"}}, {4, {"#9B6BE0", "#D2572B"}}};
+    static const std::map<int, std::pair<std::string, std::string>> look = {{1, {"#4F8FE8", "#7A4A22"}},
+                                                                            {2, {"#3FB27F", "#2B2B2B"}},
+                                                                            {3, {"#E86FA8", "#F2C14E"}},
+                                                                            {4, {"#9B6BE0", "#D2572B"}}};
     const Color shirt = Color::hex(look.at(n).first, {});
     const Color hairColor = Color::hex(look.at(n).second, {});
     k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, 30, shirt.lighter(0.75f), shirt, 5);
     const double cx = k.w / 2, cy = k.h * 0.56, r = std::min(k.w, k.h) * 0.3;
-    if (n > 2)
-        k.c.roundRect(cx - r * 1.2, cy - r * 1.1, cx + r * 1.2, cy + r, r * 0.6, hairColor);
+    if (n > 2) k.c.roundRect(cx - r * 1.2, cy - r * 1.1, cx + r * 1.2, cy + r, r * 0.6, hairColor);
     k.c.roundRectOutlined(cx - r * 1.1, 8, cx + r * 1.1, cy - r * 0.6, 30, shirt, shirt.darker(0.6f), 3);
     k.c.ellipseOutlined(cx, cy, r, r * 1.08, kSkin, kSkinLine, 3);
-    k.c.fill(cx - r, cy, cx + r, cy + r * 1.2,
-             [=](double x, double y) {
-                 return std::max(ellipseDistance(x, y, cx, cy + r * 0.1, r * 1.05, r * 1.05), cy + r * 0.45 - y);
-             },
-             hairColor);
+    k.c.fill(
+        cx - r, cy, cx + r, cy + r * 1.2,
+        [=](double x, double y)
+        { return std::max(ellipseDistance(x, y, cx, cy + r * 0.1, r * 1.05, r * 1.05), cy + r * 0.45 - y); },
+        hairColor);
     k.c.ellipse(cx - r * 0.38, cy, r * 0.1, r * 0.13, kInk);
     k.c.ellipse(cx + r * 0.38, cy, r * 0.1, r * 0.13, kInk);
-    curve(k.c, cx - r * 0.35, cx + r * 0.35, [=](double x) { return cy - r * 0.45 + std::pow((x - cx) / (r * 0.35), 2) * 10; }, 3,
-          Color::hex("#C0392B", {}));
+    curve(
+        k.c, cx - r * 0.35, cx + r * 0.35,
+        [=](double x) { return cy - r * 0.45 + std::pow((x - cx) / (r * 0.35), 2) * 10; }, 3,
+        Color::hex("#C0392B", {}));
     k.labelY = 24;
     k.labelH = 40;
     k.labelMax = 22;
@@ -449,8 +461,7 @@ void iris(Ctx& k)
 void strand(Ctx& k)
 {
     const auto n = k.a.attributes.numbers("ends");
-    if (n.size() < 4)
-        return;
+    if (n.size() < 4) return;
     const Point a = k.place.local(n[0], n[1]);
     const Point b = k.place.local(n[2], n[3]);
     const bool broken = k.a.attributes.number("broken", 0) != 0;
@@ -458,12 +469,13 @@ void strand(Ctx& k)
     for (int i = 0; i < steps; ++i)
     {
         const double t0 = static_cast<double>(i) / steps, t1 = static_cast<double>(i + 1) / steps;
-        if (broken && t0 >= 0.4 && t1 <= 0.6)
-            continue;
-        const auto at = [&](double t) {
+        if (broken && t0 >= 0.4 && t1 <= 0.6) continue;
+        const auto at = [&](double t)
+        {
             const double wave = std::sin(t * 3.14159 * 3) * 10;
             const double len = std::hypot(b.x - a.x, b.y - a.y);
-            return Point{a.x + (b.x - a.x) * t - (b.y - a.y) / len * wave, a.y + (b.y - a.y) * t + (b.x - a.x) / len * wave};
+            return Point{a.x + (b.x - a.x) * t - (b.y - a.y) / len * wave,
+                         a.y + (b.y - a.y) * t + (b.x - a.x) / len * wave};
         };
         const Point p = at(t0), q = at(t1);
         k.c.capsuleOutlined(p.x, p.y, q.x, q.y, 9, k.fill, k.fill.darker(0.6f), 2);
@@ -506,16 +518,16 @@ void words(Ctx& k)
     while (start < raw.size())
     {
         const auto bar = raw.find('|', start);
-        const std::string item = raw.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        const std::string item =
+            raw.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         start = bar == std::string::npos ? raw.size() : bar + 1;
         const auto at = item.rfind('@');
-        if (at == std::string::npos)
-            continue;
+        if (at == std::string::npos) continue;
         double x = 0, y = 0;
-        if (std::sscanf(item.c_str() + at + 1, "%lf,%lf", &x, &y) != 2)
-            continue;
+        if (std::sscanf(item.c_str() + at + 1, "%lf,%lf", &x, &y) != 2) continue;
         const Point p = k.place.local(x, y);
-        k.text.draw(k.c, {item.substr(0, at)}, p.x, p.y, 300, 44, 30, k.fill.lighter(0.0f).darker(0.35f), kWhite);
+        k.text.draw(k.c, {item.substr(0, at)}, p.x, p.y, 300, 44, 30, k.fill.lighter(0.0f).darker(0.35f),
+                    kWhite);
     }
 }
 
@@ -599,9 +611,10 @@ void bottleShape(Ctx& k)
 {
     const double mouth = k.a.attributes.number("mouth", k.h * 0.86);
     const double neck = std::min(k.w * 0.18, 16.0);
-    const double shoulder = mouth - std::max(12.0, (mouth) * 0.16);
+    const double shoulder = mouth - std::max(12.0, (mouth)*0.16);
     k.c.roundRectOutlined(4, 3, k.w - 4, shoulder, std::min(k.w * 0.3, 22.0), k.fill, k.line, 3);
-    k.c.roundRectOutlined(k.w / 2 - neck, shoulder - 6, k.w / 2 + neck, mouth, 4, k.fill.lighter(0.3f), k.line, 3);
+    k.c.roundRectOutlined(k.w / 2 - neck, shoulder - 6, k.w / 2 + neck, mouth, 4, k.fill.lighter(0.3f),
+                          k.line, 3);
     k.c.roundRect(8, shoulder * 0.35, k.w - 8, shoulder * 0.7, 6, kWhite.withAlpha(0.75f));
     k.labelY = shoulder * 0.52;
     k.labelH = shoulder * 0.34;
@@ -619,7 +632,8 @@ void squeeze(Ctx& k)
 {
     const double f = k.a.attributes.number("squeeze", 1);
     const double half = (k.w / 2 - 4) * f;
-    k.c.roundRectOutlined(k.w / 2 - half, 22, k.w / 2 + half, k.h - 2, 10, k.fill, Color::hex("#4A90C2", {}), 3);
+    k.c.roundRectOutlined(k.w / 2 - half, 22, k.w / 2 + half, k.h - 2, 10, k.fill, Color::hex("#4A90C2", {}),
+                          3);
     k.c.triangle(k.w / 2 - 8, 24, k.w / 2 + 8, 24, k.w / 2, 2, Color::hex("#4A90C2", {}));
     k.labelMax = 9;
 }
@@ -652,10 +666,13 @@ void skull(Ctx& k)
     k.c.ellipse(cx - 70, k.h * 0.55, 40, 32, bone.withAlpha(0.7f));
     k.c.ellipse(cx + 70, k.h * 0.55, 40, 32, bone.withAlpha(0.7f));
     k.c.triangle(cx - 22, k.h * 0.38, cx + 22, k.h * 0.38, cx, k.h * 0.5, bone);
-    curve(k.c, cx - 110, cx + 110, [&](double x) { return k.h * 0.25 + std::pow((x - cx) / 110, 2) * 40; }, 6, bone);
+    curve(
+        k.c, cx - 110, cx + 110, [&](double x) { return k.h * 0.25 + std::pow((x - cx) / 110, 2) * 40; }, 6,
+        bone);
     if (k.a.attributes.number("nose", 0) != 0)
         for (int i = 0; i < 5; ++i)
-            k.c.capsule(cx - 30 + i * 15, k.h * 0.42, cx - 20 + i * 10, k.h * 0.52, 5, Color::hex("#FFE066", {}));
+            k.c.capsule(cx - 30 + i * 15, k.h * 0.42, cx - 20 + i * 10, k.h * 0.52, 5,
+                        Color::hex("#FFE066", {}));
     k.labelY = k.h * 0.12;
     k.labelH = 40;
 }
@@ -676,16 +693,23 @@ void bowl(Ctx& k, bool front)
     const double cx = k.w / 2, cy = k.h * 0.62;
     if (!front)
     {
-        k.c.fill(0, 0, k.w, cy, [=](double x, double y) { return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy); },
-                 k.fill);
+        k.c.fill(
+            0, 0, k.w, cy,
+            [=](double x, double y)
+            { return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy); },
+            k.fill);
         k.c.ellipseOutlined(cx, cy, k.w / 2 - 2, k.h * 0.18, k.fill.darker(0.7f), k.line, 4);
     }
     else
     {
-        k.c.fill(0, 0, k.w, cy, [=](double x, double y) {
-            return std::max({ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy,
-                             -ellipseDistance(x, y, cx, cy + 8, k.w / 2 - 16, cy - 20)});
-        }, k.fill);
+        k.c.fill(
+            0, 0, k.w, cy,
+            [=](double x, double y)
+            {
+                return std::max({ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy,
+                                 -ellipseDistance(x, y, cx, cy + 8, k.w / 2 - 16, cy - 20)});
+            },
+            k.fill);
         k.labelY = 18;
         k.labelH = 26;
     }
@@ -720,10 +744,14 @@ void canal(Ctx& k, bool front)
     }
     else
     {
-        k.c.fill(0, 0, k.w, k.h, [=](double x, double y) {
-            return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 4, k.h / 2 - 4),
-                            -ellipseDistance(x, y, cx, cy, k.w * 0.42, k.h * 0.4));
-        }, k.fill);
+        k.c.fill(
+            0, 0, k.w, k.h,
+            [=](double x, double y)
+            {
+                return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 4, k.h / 2 - 4),
+                                -ellipseDistance(x, y, cx, cy, k.w * 0.42, k.h * 0.4));
+            },
+            k.fill);
         k.labelY = k.h * 0.9;
         k.labelH = 40;
     }
@@ -763,9 +791,11 @@ void monocle(Ctx& k)
 {
     const Color frame = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
     k.c.ellipse(k.w / 2, k.h / 2, k.w / 2 - 6, k.h / 2 - 6, Color{0.75f, 0.92f, 1.f, 0.4f});
-    k.c.fill(0, 0, k.w, k.h, [&](double x, double y) {
-        return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w / 2 - 6, k.h / 2 - 6)) - 5;
-    }, frame);
+    k.c.fill(
+        0, 0, k.w, k.h,
+        [&](double x, double y)
+        { return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w / 2 - 6, k.h / 2 - 6)) - 5; },
+        frame);
     k.labelMax = 12;
 }
 
@@ -806,8 +836,9 @@ void cloth(Ctx& k)
 {
     k.c.roundRectOutlined(3, 3, k.w - 3, k.h - 3, 14, k.fill, Color::hex("#90A4AE", {}), 3);
     for (int i = 1; i < 4; ++i)
-        curve(k.c, 12, k.w - 12, [&](double x) { return k.h * i / 4 + std::sin(x / 12) * 4; }, 1.5,
-              Color::hex("#90A4AE", {}).withAlpha(0.7f));
+        curve(
+            k.c, 12, k.w - 12, [&](double x) { return k.h * i / 4 + std::sin(x / 12) * 4; }, 1.5,
+            Color::hex("#90A4AE", {}).withAlpha(0.7f));
 }
 
 void hook(Ctx& k)
@@ -834,7 +865,8 @@ void machine(Ctx& k)
 void chart(Ctx& k)
 {
     k.c.roundRectOutlined(3, 3, k.w - 3, k.h - 3, 10, kWhite, Color::hex("#546E7A", {}), 5);
-    const std::vector<std::pair<std::string, int>> rows = {{"E", 64}, {"F P", 44}, {"T O Z", 32}, {"L P E D", 24}};
+    const std::vector<std::pair<std::string, int>> rows = {
+        {"E", 64}, {"F P", 44}, {"T O Z", 32}, {"L P E D", 24}};
     double y = k.h - 70;
     for (const auto& [text, size] : rows)
     {
@@ -851,7 +883,8 @@ void bigeye(Ctx& k)
 {
     k.c.ellipseOutlined(k.w / 2, k.h / 2, k.w / 2 - 4, k.h / 2 - 4, kWhite, Color::hex("#E29578", {}), 10);
     for (int i = -4; i <= 4; ++i)
-        k.c.capsule(k.w / 2 + i * k.w * 0.1, k.h - 30 - std::abs(i) * 10, k.w / 2 + i * k.w * 0.11, k.h - 8 - std::abs(i) * 10, 4, kInk);
+        k.c.capsule(k.w / 2 + i * k.w * 0.1, k.h - 30 - std::abs(i) * 10, k.w / 2 + i * k.w * 0.11,
+                    k.h - 8 - std::abs(i) * 10, 4, kInk);
     k.labelY = 40;
     k.labelH = 36;
 }
@@ -866,15 +899,20 @@ void redness(Ctx& k)
 
 void lash(Ctx& k)
 {
-    curve(k.c, 6, k.w - 6, [&](double x) { return 6 + (x - 6) / (k.w - 12) * (k.h - 12); }, 3, k.fill);
+    curve(
+        k.c, 6, k.w - 6, [&](double x) { return 6 + (x - 6) / (k.w - 12) * (k.h - 12); }, 3, k.fill);
     k.c.capsule(k.w / 2, 6, k.w / 2 + 2, k.h - 6, 3, k.fill);
     k.label = false;
 }
 
 void vein(Ctx& k)
 {
-    curve(k.c, 8, k.w - 8, [&](double x) { return k.h / 2 + std::sin(x / 14) * k.h * 0.25; }, 4, Color::hex("#D62828", {}));
-    curve(k.c, k.w * 0.4, k.w * 0.8, [&](double x) { return k.h * 0.7 + std::sin(x / 9) * 5; }, 2.5, Color::hex("#D62828", {}));
+    curve(
+        k.c, 8, k.w - 8, [&](double x) { return k.h / 2 + std::sin(x / 14) * k.h * 0.25; }, 4,
+        Color::hex("#D62828", {}));
+    curve(
+        k.c, k.w * 0.4, k.w * 0.8, [&](double x) { return k.h * 0.7 + std::sin(x / 9) * 5; }, 2.5,
+        Color::hex("#D62828", {}));
     k.labelMax = 11;
 }
 
@@ -895,7 +933,8 @@ void spray(Ctx& k)
 void syringe(Ctx& k)
 {
     const auto end = workingEnd(k).value_or(Point{10, k.h / 2});
-    k.c.roundRectOutlined(end.x + 30, k.h * 0.25, k.w - 20, k.h * 0.75, 8, Color{0.85f, 0.95f, 1.f, 0.9f}, k.line, 3);
+    k.c.roundRectOutlined(end.x + 30, k.h * 0.25, k.w - 20, k.h * 0.75, 8, Color{0.85f, 0.95f, 1.f, 0.9f},
+                          k.line, 3);
     k.c.capsule(4, end.y, end.x + 32, end.y, 2, Color::hex("#78909C", {}));
     k.c.fillRect(k.w - 24, k.h * 0.1, k.w - 14, k.h * 0.9, k.line);
     k.c.ellipseOutlined(end.x, end.y, 8, 8, kTipMark, kWhite, 2);
@@ -914,9 +953,11 @@ void tray(Ctx& k)
 
 void opener(Ctx& k)
 {
-    k.c.fill(0, 0, k.w, k.h, [&](double x, double y) {
-        return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w / 2 - 14, k.h / 2 - 14)) - 10;
-    }, k.fill);
+    k.c.fill(
+        0, 0, k.w, k.h,
+        [&](double x, double y)
+        { return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w / 2 - 14, k.h / 2 - 14)) - 10; },
+        k.fill);
     k.c.roundRectOutlined(k.w / 2 - 20, 2, k.w / 2 + 20, 30, 6, k.line, kInk, 2);
 }
 
@@ -924,8 +965,7 @@ void teeth(Ctx& k)
 {
     const bool dark = k.a.attributes.number("dark", 0) != 0;
     const bool arch = k.a.attributes.number("ring", 0) != 0;
-    if (dark)
-        k.c.roundRect(2, 2, k.w - 2, k.h - 2, 16, Color::hex("#26323D", {}));
+    if (dark) k.c.roundRect(2, 2, k.w - 2, k.h - 2, 16, Color::hex("#26323D", {}));
     const Color tooth = k.fill;
     const Color edge = dark ? tooth.darker(0.8f) : Color::hex("#B0BEC5", {});
     if (arch)
@@ -933,7 +973,8 @@ void teeth(Ctx& k)
         for (int i = 0; i < 12; ++i)
         {
             const double a = 3.14159 * (0.1 + 1.8 * i / 11.0);
-            const double x = k.w / 2 + std::cos(a) * (k.w / 2 - 30), y = k.h / 2 + std::sin(a) * (k.h / 2 - 30);
+            const double x = k.w / 2 + std::cos(a) * (k.w / 2 - 30),
+                         y = k.h / 2 + std::sin(a) * (k.h / 2 - 30);
             k.c.roundRectOutlined(x - 20, y - 24, x + 20, y + 24, 10, tooth, edge, 3);
         }
         return;
@@ -951,7 +992,8 @@ void teeth(Ctx& k)
 
 void toothShape(Ctx& k)
 {
-    k.c.roundRectOutlined(4, k.h * 0.35, k.w - 4, k.h - 3, std::min(k.w, k.h) * 0.25, k.fill, Color::hex("#90A4AE", {}), 3);
+    k.c.roundRectOutlined(4, k.h * 0.35, k.w - 4, k.h - 3, std::min(k.w, k.h) * 0.25, k.fill,
+                          Color::hex("#90A4AE", {}), 3);
     k.c.capsule(k.w * 0.3, k.h * 0.4, k.w * 0.28, 6, std::max(3.0, k.w * 0.1), k.fill);
     k.c.capsule(k.w * 0.7, k.h * 0.4, k.w * 0.72, 6, std::max(3.0, k.w * 0.1), k.fill);
     k.labelY = k.h * 0.66;
@@ -961,8 +1003,8 @@ void toothShape(Ctx& k)
 
 void mouthShape(Ctx& k)
 {
-    k.c.ellipseOutlined(k.w / 2, k.h / 2, k.w / 2 - 2, k.h / 2 - 2, Color::hex("#7B1E2B", {}), Color::hex("#E0507A", {}),
-                        std::max(8.0, k.h * 0.08));
+    k.c.ellipseOutlined(k.w / 2, k.h / 2, k.w / 2 - 2, k.h / 2 - 2, Color::hex("#7B1E2B", {}),
+                        Color::hex("#E0507A", {}), std::max(8.0, k.h * 0.08));
     k.c.ellipse(k.w / 2, k.h * 0.28, k.w * 0.3, k.h * 0.18, Color::hex("#F08080", {}));
     k.labelY = k.h * 0.86;
     k.labelH = k.h * 0.12;
@@ -996,9 +1038,11 @@ void bignose(Ctx& k, bool front)
     }
     else
     {
-        k.c.fill(0, 0, k.w, k.h, [&](double x, double y) {
-            return std::abs(ellipseDistance(x, y, k.w / 2, k.h * 0.45, k.w / 2 - 3, k.h * 0.43)) - 4;
-        }, kSkinLine);
+        k.c.fill(
+            0, 0, k.w, k.h,
+            [&](double x, double y)
+            { return std::abs(ellipseDistance(x, y, k.w / 2, k.h * 0.45, k.w / 2 - 3, k.h * 0.43)) - 4; },
+            kSkinLine);
         k.c.capsule(k.w / 2, k.h * 0.55, k.w / 2, k.h - 6, 4, kSkinLine);
         k.labelY = k.h - 14;
         k.labelW = k.w * 0.5;
@@ -1027,12 +1071,11 @@ void bone(Ctx& k)
 {
     const Color c = k.a.kind == "thumb" ? Color::hex("#FFF8E1", {}) : k.fill;
     const Color line = Color::hex("#A1887F", {});
-    if (k.a.kind == "thumb")
-        k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, 18, k.fill, k.line, 3);
+    if (k.a.kind == "thumb") k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, 18, k.fill, k.line, 3);
     const double r = std::min(k.w, k.h) * 0.12;
     k.c.capsuleOutlined(k.w * 0.3, k.h * 0.3, k.w * 0.7, k.h * 0.7, r, c, line, 2);
-    for (const Point p : {Point{k.w * 0.24, k.h * 0.3}, Point{k.w * 0.3, k.h * 0.22}, Point{k.w * 0.7, k.h * 0.78},
-                          Point{k.w * 0.76, k.h * 0.7}})
+    for (const Point p : {Point{k.w * 0.24, k.h * 0.3}, Point{k.w * 0.3, k.h * 0.22},
+                          Point{k.w * 0.7, k.h * 0.78}, Point{k.w * 0.76, k.h * 0.7}})
         k.c.ellipseOutlined(p.x, p.y, r, r, c, line, 2);
     k.labelMax = 11;
 }
@@ -1061,8 +1104,8 @@ void dirtBlob(Ctx& k)
     for (int i = 0; i < 6; ++i)
     {
         const double a = i * 1.047 + (hsh % 7) * 0.1;
-        k.c.ellipse(k.w / 2 + std::cos(a) * k.w * 0.28, k.h / 2 + std::sin(a) * k.h * 0.26, k.w * 0.18, k.h * 0.18,
-                    k.fill.darker(0.9f));
+        k.c.ellipse(k.w / 2 + std::cos(a) * k.w * 0.28, k.h / 2 + std::sin(a) * k.h * 0.26, k.w * 0.18,
+                    k.h * 0.18, k.fill.darker(0.9f));
     }
     k.c.ellipse(k.w * 0.4, k.h * 0.6, k.w * 0.08, k.h * 0.07, kWhite.withAlpha(0.4f));
 }
@@ -1085,9 +1128,11 @@ void veil(Ctx& k)
 void jaw(Ctx& k)
 {
     panel(k);
-    k.c.fill(0, 0, k.w, k.h, [&](double x, double y) {
-        return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w * 0.32, k.h * 0.42)) - 26;
-    }, Color::hex("#E27396", {}).withAlpha(0.6f));
+    k.c.fill(
+        0, 0, k.w, k.h,
+        [&](double x, double y)
+        { return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w * 0.32, k.h * 0.42)) - 26; },
+        Color::hex("#E27396", {}).withAlpha(0.6f));
 }
 
 // The hidden markers of tools and props (tip= on a picture that is not a dragged tool).
@@ -1102,24 +1147,23 @@ void tipMarks(Ctx& k)
 Color kindColor(const std::string& kind)
 {
     static const std::map<std::string, std::string> colors = {
-        {"background", "#A5D8FF"}, {"panel", "#5B7FD6"}, {"button", "#FF9F45"}, {"tool", "#9AD0EC"},
-        {"thumb", "#FFE08A"},      {"patient", "#F7CBA4"}, {"dirt", "#9C7A4E"}, {"injury", "#F06262"},
-        {"germ", "#7ED957"},       {"marker", "#FF4FA3"}, {"hint", "#FFFFFF"},  {"prop", "#C7A4F2"},
+        {"background", "#A5D8FF"}, {"panel", "#5B7FD6"},   {"button", "#FF9F45"}, {"tool", "#9AD0EC"},
+        {"thumb", "#FFE08A"},      {"patient", "#F7CBA4"}, {"dirt", "#9C7A4E"},   {"injury", "#F06262"},
+        {"germ", "#7ED957"},       {"marker", "#FF4FA3"},  {"hint", "#FFFFFF"},   {"prop", "#C7A4F2"},
         {"text", "#FFFFFF"},       {"page", "#FFFFFF"}};
     const auto it = colors.find(kind);
     return Color::hex(it == colors.end() ? "#CCCCCC" : it->second, {});
 }
 
-void drawLabel(Canvas& canvas, TextPainter& text, const std::string& label, const std::string& note, double cx,
-               double cy, double w, double h, int maxSize)
+void drawLabel(Canvas& canvas, TextPainter& text, const std::string& label, const std::string& note,
+               double cx, double cy, double w, double h, int maxSize)
 {
     // Pick the split of the name that can be written largest.
     std::vector<std::string> best;
     int bestSize = 0;
     for (auto lines : labelLayouts(label))
     {
-        if (!note.empty())
-            lines.push_back(note);
+        if (!note.empty()) lines.push_back(note);
         const int size = text.fitSize(lines, w, h, maxSize);
         if (size > bestSize)
         {
@@ -1129,8 +1173,7 @@ void drawLabel(Canvas& canvas, TextPainter& text, const std::string& label, cons
     }
     if (bestSize == 0 && !note.empty()) // too small for the note as well: the name alone
         return drawLabel(canvas, text, label, "", cx, cy, w, h, maxSize);
-    if (bestSize > 0)
-        text.draw(canvas, best, cx, cy, w, h, bestSize, kInk, kWhite.withAlpha(0.95f));
+    if (bestSize > 0) text.draw(canvas, best, cx, cy, w, h, bestSize, kInk, kWhite.withAlpha(0.95f));
 }
 
 Canvas drawPicture(const Asset& a, TextPainter& text)
@@ -1138,8 +1181,18 @@ Canvas drawPicture(const Asset& a, TextPainter& text)
     Canvas canvas(a.width, a.height);
     const Color fill = Color::hex(a.attributes.text("color"), kindColor(a.kind));
     const bool whiteish = fill.r + fill.g + fill.b > 2.7f;
-    Ctx k{a, canvas, text, placementOf(a), static_cast<double>(a.width), static_cast<double>(a.height), fill,
-          whiteish ? Color::hex("#90A4AE", {}) : fill.darker(0.55f), 0, 0, 0, 0};
+    Ctx k{a,
+          canvas,
+          text,
+          placementOf(a),
+          static_cast<double>(a.width),
+          static_cast<double>(a.height),
+          fill,
+          whiteish ? Color::hex("#90A4AE", {}) : fill.darker(0.55f),
+          0,
+          0,
+          0,
+          0};
     k.labelX = k.w / 2;
     k.labelY = k.h / 2;
     k.labelW = k.w * 0.9;
@@ -1147,31 +1200,90 @@ Canvas drawPicture(const Asset& a, TextPainter& text)
     k.labelMax = std::clamp(static_cast<int>(std::min(k.w, k.h) * 0.3), 9, 28);
 
     static const std::map<std::string, std::function<void(Ctx&)>> shapes = {
-        {"circle", button},        {"portrait", portrait},   {"veil", veil},           {"shadow", shadowShape},
-        {"building", building},    {"vehicle", vehicle},     {"hand", hand},           {"ring", ringShape},
-        {"dot", [](Ctx& c) { c.c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, c.fill); c.label = false; }},
-        {"ellipse", [](Ctx& c) { c.c.ellipseOutlined(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, c.fill, c.line, 3); }},
-        {"stamp", stampShape},     {"face", face},           {"body", body},           {"iris", iris},
-        {"hair_top", [](Ctx& c) { hair(c, false); }},        {"hair_back", [](Ctx& c) { hair(c, true); }},
-        {"lids", lids},            {"nose", noseShape},      {"lips", lips},           {"brows", brows},
-        {"ear", earShape},         {"bottle", bottleShape},  {"bulb", bulb},           {"squeeze", squeeze},
-        {"drop", drop},            {"lens", lens},           {"skull", skull},         {"nerve", nerve},
-        {"bowl", [](Ctx& c) { bowl(c, false); }},            {"bowl_front", [](Ctx& c) { bowl(c, true); }},
-        {"spoon", spoon},          {"check", check},         {"canal", [](Ctx& c) { canal(c, false); }},
-        {"canal_front", [](Ctx& c) { canal(c, true); }},     {"strand", strand},       {"puddle", puddle},
-        {"bandage", bandage},      {"glasses", glasses},     {"monocle", monocle},     {"clock", clock},
-        {"clock_eyes", clockEyes}, {"cloth", cloth},         {"hook", hook},           {"machine", machine},
-        {"chart", chart},          {"bigeye", bigeye},       {"redness", redness},     {"lash", lash},
-        {"vein", vein},            {"spray", spray},         {"syringe", syringe},     {"tray", tray},
-        {"opener", opener},        {"teeth", teeth},         {"tooth", toothShape},    {"mouth", mouthShape},
-        {"brush", brush},          {"jaw", jaw},             {"bignose", [](Ctx& c) { bignose(c, false); }},
-        {"bignose_front", [](Ctx& c) { bignose(c, true); }}, {"bubble", bubble},       {"plate", plate},
-        {"bone", bone},            {"bones_board", panel}};
+        {"circle", button},
+        {"portrait", portrait},
+        {"veil", veil},
+        {"shadow", shadowShape},
+        {"building", building},
+        {"vehicle", vehicle},
+        {"hand", hand},
+        {"ring", ringShape},
+        {"dot",
+         [](Ctx& c)
+         {
+             c.c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, c.fill);
+             c.label = false;
+         }},
+        {"ellipse",
+         [](Ctx& c) { c.c.ellipseOutlined(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, c.fill, c.line, 3); }},
+        {"stamp", stampShape},
+        {"face", face},
+        {"body", body},
+        {"iris", iris},
+        {"hair_top", [](Ctx& c) { hair(c, false); }},
+        {"hair_back", [](Ctx& c) { hair(c, true); }},
+        {"lids", lids},
+        {"nose", noseShape},
+        {"lips", lips},
+        {"brows", brows},
+        {"ear", earShape},
+        {"bottle", bottleShape},
+        {"bulb", bulb},
+        {"squeeze", squeeze},
+        {"drop", drop},
+        {"lens", lens},
+        {"skull", skull},
+        {"nerve", nerve},
+        {"bowl", [](Ctx& c) { bowl(c, false); }},
+        {"bowl_front", [](Ctx& c) { bowl(c, true); }},
+        {"spoon", spoon},
+        {"check", check},
+        {"canal", [](Ctx& c) { canal(c, false); }},
+        {"canal_front", [](Ctx& c) { canal(c, true); }},
+        {"strand", strand},
+        {"puddle", puddle},
+        {"bandage", bandage},
+        {"glasses", glasses},
+        {"monocle", monocle},
+        {"clock", clock},
+        {"clock_eyes", clockEyes},
+        {"cloth", cloth},
+        {"hook", hook},
+        {"machine", machine},
+        {"chart", chart},
+        {"bigeye", bigeye},
+        {"redness", redness},
+        {"lash", lash},
+        {"vein", vein},
+        {"spray", spray},
+        {"syringe", syringe},
+        {"tray", tray},
+        {"opener", opener},
+        {"teeth", teeth},
+        {"tooth", toothShape},
+        {"mouth", mouthShape},
+        {"brush", brush},
+        {"jaw", jaw},
+        {"bignose", [](Ctx& c) { bignose(c, false); }},
+        {"bignose_front", [](Ctx& c) { bignose(c, true); }},
+        {"bubble", bubble},
+        {"plate", plate},
+        {"bone", bone},
+        {"bones_board", panel}};
     static const std::map<std::string, std::function<void(Ctx&)>> byKind = {
-        {"background", background}, {"panel", panel},    {"button", button},   {"tool", tool},
-        {"thumb", card},             {"patient", [](Ctx& c) { c.c.ellipseOutlined(c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2, c.fill, kSkinLine, 3); }},
-        {"dirt", dirtBlob},          {"injury", injury}, {"marker", ringShape}, {"hint", hand},
-        {"prop", [](Ctx& c) { c.c.roundRectOutlined(1, 1, c.w - 1, c.h - 1, std::min(c.w, c.h) * 0.2, c.fill, c.line, 3); }},
+        {"background", background},
+        {"panel", panel},
+        {"button", button},
+        {"tool", tool},
+        {"thumb", card},
+        {"patient", [](Ctx& c)
+         { c.c.ellipseOutlined(c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2, c.fill, kSkinLine, 3); }},
+        {"dirt", dirtBlob},
+        {"injury", injury},
+        {"marker", ringShape},
+        {"hint", hand},
+        {"prop", [](Ctx& c)
+         { c.c.roundRectOutlined(1, 1, c.w - 1, c.h - 1, std::min(c.w, c.h) * 0.2, c.fill, c.line, 3); }},
         {"text", [](Ctx&) {}}};
 
     const std::string shape = a.attributes.text("shape");
@@ -1181,16 +1293,13 @@ Canvas drawPicture(const Asset& a, TextPainter& text)
         kt->second(k);
     if (a.attributes.has("label")) // a smaller name where the part sits under others
         k.labelMax = static_cast<int>(a.attributes.number("label"));
-    if (a.attributes.has("ghosts"))
-        ghosts(k);
-    if (a.attributes.has("words"))
-        words(k);
+    if (a.attributes.has("ghosts")) ghosts(k);
+    if (a.attributes.has("words")) words(k);
     tipMarks(k);
     if (k.label)
-        drawLabel(canvas, text, stem(a.name), a.attributes.text("note"), k.labelX, k.labelY, k.labelW, k.labelH,
-                  k.labelMax);
-    if (a.attributes.number("flip", 0) != 0)
-        canvas.mirrorHorizontally(); // the game mirrors it back
+        drawLabel(canvas, text, stem(a.name), a.attributes.text("note"), k.labelX, k.labelY, k.labelW,
+                  k.labelH, k.labelMax);
+    if (a.attributes.number("flip", 0) != 0) canvas.mirrorHorizontally(); // the game mirrors it back
     return canvas;
 }
 

@@ -14,7 +14,7 @@ Color kindColor(const std::string& kind);
 Canvas drawPicture(const Asset& asset, TextPainter& text);
 
 // Writes the name of a file as its label, as large as fits the box (centre cx, cy, size w x h).
-void drawLabel(Canvas& canvas, TextPainter& text, const std::string& label, const std::string& note, double cx,
-               double cy, double w, double h, int maxSize);
+void drawLabel(Canvas& canvas, TextPainter& text, const std::string& label, const std::string& note,
+               double cx, double cy, double w, double h, int maxSize);
 
 } // namespace assetpack

@@ -28,12 +28,12 @@ std::uint32_t nameHash(const std::string& text)
 }
 
 // One note with a soft attack and an exponential fall, plus its octave for a brighter colour.
-void addNote(std::vector<float>& samples, double start, double length, double frequency, double gain, double bright)
+void addNote(std::vector<float>& samples, double start, double length, double frequency, double gain,
+             double bright)
 {
     const auto first = static_cast<std::size_t>(start * kRate);
     const auto count = static_cast<std::size_t>(length * kRate);
-    if (samples.size() < first + count)
-        samples.resize(first + count, 0.f);
+    if (samples.size() < first + count) samples.resize(first + count, 0.f);
     for (std::size_t i = 0; i < count; ++i)
     {
         const double t = static_cast<double>(i) / kRate;
@@ -41,7 +41,8 @@ void addNote(std::vector<float>& samples, double start, double length, double fr
         const double release = std::min(1.0, (length - t) / 0.02);
         const double envelope = attack * release * std::exp(-3.0 * t / length);
         const double phase = 2 * M_PI * frequency * t;
-        samples[first + i] += static_cast<float>(gain * envelope * (std::sin(phase) + bright * std::sin(2 * phase)));
+        samples[first + i] +=
+            static_cast<float>(gain * envelope * (std::sin(phase) + bright * std::sin(2 * phase)));
     }
 }
 
@@ -59,7 +60,8 @@ std::vector<float> synthesize(const SoundJob& job)
             const int step = scale[(h >> (i % 24)) % 8];
             addNote(samples, i * beat, beat * 1.8, 261.63 * std::pow(2.0, step / 12.0), 0.22, 0.2);
             if (i % 4 == 0)
-                addNote(samples, i * beat, beat * 3.5, 130.81 * std::pow(2.0, scale[(h >> i) % 4] / 12.0), 0.18, 0.1);
+                addNote(samples, i * beat, beat * 3.5, 130.81 * std::pow(2.0, scale[(h >> i) % 4] / 12.0),
+                        0.18, 0.1);
         }
         samples.resize(static_cast<std::size_t>(16 * beat * kRate));
         return samples;
@@ -106,23 +108,22 @@ bool writeWav(const std::string& path, const std::vector<float>& samples)
 
 } // namespace
 
-bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, const std::string& encoder, int parallel,
-                std::string* error)
+bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, const std::string& encoder,
+                int parallel, std::string* error)
 {
     std::map<pid_t, std::pair<std::string, std::string>> running; // pid -> (wav, name)
     bool ok = true;
-    const auto reap = [&]() {
+    const auto reap = [&]()
+    {
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         const auto it = running.find(pid);
-        if (it == running.end())
-            return;
+        if (it == running.end()) return;
         std::remove(it->second.first.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         {
             ok = false;
-            if (error)
-                *error = "the encoder failed on " + it->second.second;
+            if (error) *error = "the encoder failed on " + it->second.second;
         }
         running.erase(it);
     };
@@ -135,12 +136,12 @@ bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, co
         const std::string mp3 = outDir + "/" + job.name;
         if (!writeWav(wav, synthesize(job)))
         {
-            if (error)
-                *error = "cannot write " + wav;
+            if (error) *error = "cannot write " + wav;
             return false;
         }
         // A fixed argument list and no shell: file names with spaces stay single arguments.
-        std::vector<std::string> args = {encoder, "--quiet", "--noreplaygain", "-m", "m", "-b", "64", wav, mp3};
+        std::vector<std::string> args = {encoder, "--quiet", "--noreplaygain", "-m", "m", "-b", "64",
+                                         wav,     mp3};
         std::vector<char*> argv;
         for (auto& arg : args)
             argv.push_back(arg.data());
@@ -152,8 +153,7 @@ bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, co
         if (rc != 0)
         {
             std::remove(wav.c_str());
-            if (error)
-                *error = "cannot run the MP3 encoder '" + encoder + "' (install the lame package)";
+            if (error) *error = "cannot run the MP3 encoder '" + encoder + "' (install the lame package)";
             while (!running.empty())
                 reap();
             return false;

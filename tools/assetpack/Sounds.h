@@ -14,7 +14,7 @@ struct SoundJob
 };
 
 // Makes every sound in outDir. encoder is the lame program (looked up on PATH when it has no slash).
-bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, const std::string& encoder, int parallel,
-                std::string* error);
+bool makeSounds(const std::vector<SoundJob>& jobs, const std::string& outDir, const std::string& encoder,
+                int parallel, std::string* error);
 
 } // namespace assetpack

@@ -21,14 +21,12 @@ std::unique_ptr<TextPainter> TextPainter::open(const std::string& fontPath, std:
     painter->impl = new Impl;
     if (FT_Init_FreeType(&painter->impl->library) != 0)
     {
-        if (error)
-            *error = "cannot start FreeType";
+        if (error) *error = "cannot start FreeType";
         return nullptr;
     }
     if (FT_New_Face(painter->impl->library, fontPath.c_str(), 0, &painter->impl->face) != 0)
     {
-        if (error)
-            *error = "cannot read the font " + fontPath;
+        if (error) *error = "cannot read the font " + fontPath;
         return nullptr;
     }
     return painter;
@@ -36,12 +34,9 @@ std::unique_ptr<TextPainter> TextPainter::open(const std::string& fontPath, std:
 
 TextPainter::~TextPainter()
 {
-    if (!impl)
-        return;
-    if (impl->face)
-        FT_Done_Face(impl->face);
-    if (impl->library)
-        FT_Done_FreeType(impl->library);
+    if (!impl) return;
+    if (impl->face) FT_Done_Face(impl->face);
+    if (impl->library) FT_Done_FreeType(impl->library);
     delete impl;
 }
 
@@ -58,12 +53,10 @@ double TextPainter::measure(const std::string& line, int size)
 bool TextPainter::draw(Canvas& canvas, const std::vector<std::string>& lines, double cx, double cy, double w,
                        double h, int maxSize, Color ink, Color halo, bool mirrored, int minSize)
 {
-    if (lines.empty())
-        return false;
+    if (lines.empty()) return false;
     const int haloWidth = 2;
     const int size = fitSize(lines, w, h, maxSize, minSize);
-    if (size == 0)
-        return false;
+    if (size == 0) return false;
     FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(size));
     const double lineHeight = size * 1.15;
     const double ascender = static_cast<double>(impl->face->size->metrics.ascender) / 64.0;
@@ -77,24 +70,22 @@ bool TextPainter::draw(Canvas& canvas, const std::vector<std::string>& lines, do
         FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(size));
         for (const unsigned char c : line)
         {
-            if (FT_Load_Char(impl->face, c, FT_LOAD_RENDER) != 0)
-                continue;
+            if (FT_Load_Char(impl->face, c, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot g = impl->face->glyph;
             const FT_Bitmap& bm = g->bitmap;
             const int left = static_cast<int>(std::lround(penX)) + g->bitmap_left;
-            const int top = static_cast<int>(std::lround(baseline)) + g->bitmap_top; // y-up row of bitmap row 0
+            const int top =
+                static_cast<int>(std::lround(baseline)) + g->bitmap_top; // y-up row of bitmap row 0
             for (int pass = 0; pass < 2; ++pass)
                 for (unsigned row = 0; row < bm.rows; ++row)
                     for (unsigned col = 0; col < bm.width; ++col)
                     {
                         const float cover = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col] / 255.f;
-                        if (cover <= 0)
-                            continue;
+                        if (cover <= 0) continue;
                         const int x = left + static_cast<int>(col);
                         const int y = top - static_cast<int>(row);
-                        const auto put = [&](int px, int py, Color c, float k) {
-                            canvas.blend(mirrored ? canvas.width() - 1 - px : px, py, c, k);
-                        };
+                        const auto put = [&](int px, int py, Color c, float k)
+                        { canvas.blend(mirrored ? canvas.width() - 1 - px : px, py, c, k); };
                         if (pass == 0)
                         {
                             for (int dy = -haloWidth; dy <= haloWidth; ++dy)
@@ -120,7 +111,8 @@ int TextPainter::fitSize(const std::vector<std::string>& lines, double w, double
         double widest = 0;
         for (const auto& line : lines)
             widest = std::max(widest, measure(line, size));
-        if (widest + 2 * haloWidth <= w && size * 1.15 * static_cast<double>(lines.size()) + 2 * haloWidth <= h)
+        if (widest + 2 * haloWidth <= w &&
+            size * 1.15 * static_cast<double>(lines.size()) + 2 * haloWidth <= h)
             return size;
     }
     return 0;
@@ -131,8 +123,7 @@ std::vector<std::vector<std::string>> labelLayouts(const std::string& text)
     std::vector<std::vector<std::string>> layouts{{text}};
     std::vector<std::size_t> cuts;
     for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == '_' || text[i] == ' ' || text[i] == '-')
-            cuts.push_back(i);
+        if (text[i] == '_' || text[i] == ' ' || text[i] == '-') cuts.push_back(i);
     // Two lines: every cut; three lines: every pair of cuts.
     for (const auto a : cuts)
         layouts.push_back({text.substr(0, a + 1), text.substr(a + 1)});

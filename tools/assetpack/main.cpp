@@ -45,7 +45,8 @@ bool parse(int argc, char** argv, Options& o)
         else
             return false;
     }
-    return (argc % 2) == 1 && !o.manifest.empty() && !o.out.empty() && !o.font.empty() && !o.fontLicence.empty();
+    return (argc % 2) == 1 && !o.manifest.empty() && !o.out.empty() && !o.font.empty() &&
+           !o.fontLicence.empty();
 }
 
 int fail(const std::string& message)
@@ -65,15 +66,12 @@ int main(int argc, char** argv)
                     "[--encoder lame] [--jobs N] [--preview FILE]");
     std::string error;
     const auto manifest = readManifest(options.manifest, &error);
-    if (!manifest)
-        return fail(error);
+    if (!manifest) return fail(error);
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);
-    if (ec)
-        return fail("cannot make " + options.out + ": " + ec.message());
+    if (ec) return fail("cannot make " + options.out + ": " + ec.message());
     auto text = TextPainter::open(options.font, &error);
-    if (!text)
-        return fail(error);
+    if (!text) return fail(error);
 
     std::vector<SoundJob> sounds;
     int pictures = 0;
@@ -87,7 +85,8 @@ int main(int argc, char** argv)
             ok = copyFile(options.font, path, "", &error);
         else if (asset.kind == "licence")
             ok = copyFile(options.fontLicence, path,
-                          "The fonts BD_Cartoon_Shout.ttf and BD_Cartoon_Shout_0.ttf of this placeholder pack are a copy of " +
+                          "The fonts BD_Cartoon_Shout.ttf and BD_Cartoon_Shout_0.ttf of this placeholder "
+                          "pack are a copy of " +
                               std::filesystem::path(options.font).filename().string() +
                               ", under the licence below.\n\n",
                           &error);
@@ -104,15 +103,13 @@ int main(int argc, char** argv)
         }
         else
             return fail(asset.name + ": a picture needs a size (line " + std::to_string(asset.line) + ")");
-        if (!ok)
-            return fail(error);
+        if (!ok) return fail(error);
     }
-    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-    if (!makeSounds(sounds, options.out, options.encoder, jobs, &error))
-        return fail(error);
-    if (!options.preview.empty() && !writePreview(options.out, options.preview, &error))
-        return fail(error);
-    std::cout << "assetpack: " << manifest->assets.size() << " files (" << pictures << " pictures, " << sounds.size()
-              << " sounds) in " << options.out << "\n";
+    const int jobs =
+        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    if (!makeSounds(sounds, options.out, options.encoder, jobs, &error)) return fail(error);
+    if (!options.preview.empty() && !writePreview(options.out, options.preview, &error)) return fail(error);
+    std::cout << "assetpack: " << manifest->assets.size() << " files (" << pictures << " pictures, "
+              << sounds.size() << " sounds) in " << options.out << "\n";
     return 0;
 }

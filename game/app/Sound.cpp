@@ -1,0 +1,20 @@
+#include "game/app/Sound.h"
+
+#include "engine/platform/Services.h"
+
+namespace game
+{
+
+void playEffect(const std::string& file)
+{
+    engine::services().audio->playEffect(file, false, 1.0, 0.0, 1.0);
+}
+
+void setSoundVolumes(bool on)
+{
+    engine::Audio& audio = *engine::services().audio;
+    audio.setEffectsVolume(on ? 1.0 : 0.0);
+    audio.setMusicVolume(on ? kMusicVolume : 0.0);
+}
+
+} // namespace game

@@ -113,7 +113,9 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Touch& touch)
         claims_.erase(touch.id());
         std::vector<Node*> nodes;
         topmostFirst(root, nodes);
-        for (const auto& l : inOrderOfNodes(nodes, touch_))
+        auto askers = inOrderOfNodes(nodes, touch_);
+        std::stable_partition(askers.begin(), askers.end(), [](const auto& l) { return l->hearsBeganFirst; });
+        for (const auto& l : askers)
         {
             if (!l->owner() || !l->enabled || !l->onTouchBegan)
                 continue; // removed by an earlier handler of this touch

@@ -26,6 +26,9 @@ public:
     std::function<void(Touch&)> onTouchCancelled;
     bool swallowTouches = false;
     bool enabled = true;
+    // Asked in "began" before every listener without the flag (still topmost first among those
+    // with it): a text field hears every touch, to let go of the keyboard when the touch misses it.
+    bool hearsBeganFirst = false;
 
     Node* owner() const { return owner_; }
 

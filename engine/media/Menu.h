@@ -56,6 +56,8 @@ private:
     Sprite* selectedSprite_ = nullptr;
 };
 
+// Placed by its origin with the window's size and anchor (0.5, 0.5). It follows one finger at a
+// time; a hidden menu, or one inside a hidden node, claims nothing.
 class Menu : public Node
 {
 public:
@@ -73,7 +75,8 @@ private:
     MenuItem* itemAt(Vec2 world) const;
 
     bool enabled_ = true;
-    MenuItem* tracked_ = nullptr;
+    Ptr<MenuItem> tracked_; // the item pressed by the finger being followed
+    int trackedTouch_ = -1;
     std::shared_ptr<TouchListener> listener_;
 };
 

@@ -11,6 +11,8 @@
 namespace engine
 {
 
+struct Texture;
+
 class ParticleSystem : public Node
 {
 public:
@@ -28,8 +30,14 @@ public:
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
     const std::string& file() const { return file_; }
     const ParticleEmitter* emitter() const { return emitter_.get(); }
-    // The texture the particles are drawn with (a file or the embedded image's key).
+    // The texture the particles are drawn with (a file or the embedded image's key in the texture
+    // cache); empty when the file names none.
     const std::string& textureKey() const { return textureKey_; }
+    // The same texture; null when there is none.
+    const Texture* texture() const { return texture_.get(); }
+    // Particles live in the parent's space: particle p is drawn centred at
+    // particleToWorldTransform().apply(p.origin + p.position), p.size points across.
+    AffineTransform particleToWorldTransform() const;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -39,6 +47,7 @@ public:
 private:
     std::string file_;
     std::string textureKey_;
+    std::shared_ptr<const Texture> texture_;
     std::unique_ptr<ParticleEmitter> emitter_;
     bool autoRemove_ = false;
 };

@@ -20,7 +20,9 @@ public:
     void setBarChangeRate(Vec2 r) { rate_ = r; }
     Vec2 barChangeRate() const { return rate_; }
     Sprite* sprite() const { return sprite_.get(); }
-    // The visible part of the picture, in fractions of its size (x0, y0, x1, y1).
+    // The visible part of the picture, in fractions of its size with y up: origin (x0, y0), size
+    // (x1 − x0, y1 − y0). The bar grows from the midpoint along each axis whose change rate is 1
+    // and shows the whole picture along an axis whose rate is 0 (rates in between mix the two).
     Rect visibleFraction() const;
     const char* typeName() const override { return "ProgressTimer"; }
     void describe(nlohmann::json& out) const override; // "percentage", "image"

@@ -5,13 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
 
 struct SkeletonData;
 struct Atlas;
+struct Texture;
 class SkeletonAnimationState;
+class SkeletonPose;
 
 class SkeletonAnimation : public Node
 {
@@ -32,6 +35,12 @@ public:
     const std::string& jsonFile() const { return json_; }
     const SkeletonAnimationState* state() const { return state_.get(); }
     const Atlas* atlas() const { return atlas_.get(); }
+    // The current pose (null for an empty skeleton). Its quads(atlas()) are what to draw, back to
+    // front, in the node's own space.
+    const SkeletonPose* pose() const { return pose_.get(); }
+    // The picture of an atlas page (null when there is no such page); a region's x, y, width and
+    // height are pixels of it, from its top-left.
+    const Texture* pageTexture(int page) const;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -43,6 +52,8 @@ private:
     std::shared_ptr<SkeletonData> data_;
     std::shared_ptr<Atlas> atlas_;
     std::unique_ptr<SkeletonAnimationState> state_;
+    std::unique_ptr<SkeletonPose> pose_;
+    std::vector<std::shared_ptr<const Texture>> pages_;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/NodeTraits.h"
 #include "engine/core/Scene.h"
 
+#include <memory>
 #include <string>
 
 namespace engine
@@ -25,10 +26,12 @@ public:
     static Sprite* create(); // no picture
     Sprite();
 
+    // Shows the picture of `file` and takes its size; an empty name shows nothing (size 0).
     void setTexture(const std::string& file);
     void setImageFile(const std::string& file) override { setTexture(file); }
     const std::string& imageFile() const { return file_; }
-    const Texture* texture() const { return texture_; }
+    // What to draw: null with no picture; a texture that is not ok draws nothing.
+    const Texture* texture() const { return texture_.get(); }
 
     // Mirrors the picture only (children stay as they are).
     void setFlippedX(bool on) override { flipX_ = on; }
@@ -47,7 +50,7 @@ public:
 
 private:
     std::string file_;
-    const Texture* texture_ = nullptr;
+    std::shared_ptr<const Texture> texture_;
     bool flipX_ = false, flipY_ = false;
     Color4B color_{255, 255, 255, 255};
     BlendFunc blend_ = BlendFunc::Alpha;

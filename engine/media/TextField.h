@@ -75,7 +75,8 @@ private:
     int maxLength_ = 0;
     bool attached_ = false;
     Listener listener_;
-    std::shared_ptr<TouchListener> touch_;
+    std::shared_ptr<TouchListener> touch_;   // attaches on a touch that lands on the field
+    std::shared_ptr<TouchListener> dropper_; // detaches on a touch that misses it
 };
 
 // UTF-8 helpers shared by text handling.

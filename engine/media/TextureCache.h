@@ -13,14 +13,15 @@ namespace engine
 
 struct Texture
 {
-    std::string file; // the name the game asked for
-    std::string path; // where it was found; empty when missing
+    std::string file; // the name the game asked for (or the key it was added under)
+    std::string path; // where it was found; empty when missing or made in memory
     ImageSize size;   // 0 × 0 when missing or broken
     bool ok = false;
-    // Decoded on first use by a renderer; stays empty for broken files.
+    // Decoded on first use by a renderer; null for missing or broken files (reported once).
     const ImageRGBA* pixels() const;
 
 private:
+    friend class TextureCache;
     mutable std::unique_ptr<ImageRGBA> pixels_;
     mutable bool decoded_ = false;
 };
@@ -28,14 +29,19 @@ private:
 class TextureCache
 {
 public:
-    // Never null: a missing file gives an empty texture (and one warning).
+    // Never null: a missing file gives an empty texture (and one warning). The pointer stays valid
+    // until clear(); nodes that keep a texture hold it through share().
     const Texture* get(const std::string& file);
-    // Registers pixels made in memory under a key (embedded particle images, text pictures).
+    // The same texture, shared: it outlives a clear() of the cache.
+    std::shared_ptr<const Texture> share(const std::string& file);
+    // Registers pixels made in memory under a key (embedded particle images, text pictures),
+    // replacing what the key held.
     const Texture* add(const std::string& key, ImageRGBA image);
+    // Forgets every texture; the next get() reads the files again.
     void clear();
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
 TextureCache& textureCache();

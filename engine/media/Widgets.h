@@ -31,7 +31,9 @@ public:
                           const std::string& disabledImage = "");
     Button();
     void addTouchEventListener(Listener l) { listener_ = std::move(l); }
-    void setEnabled(bool on) { enabled_ = on; }
+    // A disabled button claims nothing and shows its disabled image (when it has one); disabling
+    // it while pressed cancels the touch.
+    void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     bool isHighlighted() const { return highlighted_; }
     const std::string& normalImage() const { return normal_; }
@@ -44,8 +46,14 @@ public:
     // The scroll view calls this when the finger wandered off (moved more than 10 points).
     void cancelTouch();
 
+    // Where the finger went down (world space) while the button follows a touch.
+    Vec2 touchDownAt() const { return downAt_; }
+
 private:
     ScrollView* enclosingScrollView() const;
+    bool hit(Vec2 world) const;
+    void showPicture();
+    void emit(WidgetTouch event);
 
     std::string normal_, pressed_, disabled_;
     Sprite* picture_ = nullptr;
@@ -54,6 +62,11 @@ private:
     bool highlighted_ = false;
     bool tracking_ = false;
     Vec2 downAt_;
+    int touchId_ = -1;
+    // The scroll view the claimed touch is passed on to (it scrolls with the finger), kept alive
+    // until the touch ends.
+    ScrollView* scroll_ = nullptr;
+    Ptr<Node> keepScroll_;
     std::shared_ptr<TouchListener> touch_;
 };
 
@@ -68,22 +81,42 @@ public:
     Node* innerContainer() const { return inner_; }
     // Children go into the inner container.
     void addToContent(Node* child, int z = 0, int tag = -1);
+    // With bounce, a drag may pull the content up to half a view past its ends (at half speed); it
+    // settles back, 20% of the way a frame, once the finger lifts.
     void setBounceEnabled(bool on) { bounce_ = on; }
+    bool isBounceEnabled() const { return bounce_; }
     void setScrollBarOpacity(int o) { scrollBarOpacity_ = o; }
+    int scrollBarOpacity() const { return scrollBarOpacity_; }
     void setContentSize(Size s) override;
-    // Where the inner container's top sits, 0 at the start.
+    // How far the inner container's top sits above the view's top: 0 at the start, at most
+    // maxScrollOffset() (the content's height beyond the view), outside that range only while bouncing.
     float scrollOffset() const { return offset_; }
+    float maxScrollOffset() const;
+    // Moves the content up by dy points (down for negative dy), within the range.
     void scrollBy(float dy);
     // True when the point (in world space) lies inside the view.
     bool viewContains(Vec2 world) const;
+    // The view clips its content: the renderer draws the inner container only within the rectangle
+    // (0, 0, w, h) of the scroll view's own space (a stencil under its transform; a scissor box of
+    // viewRectInWorld() when the transform is not rotated or skewed).
+    bool isClippingEnabled() const { return true; }
+    Rect viewRectInWorld() const { return worldBoundingBox(); }
     void onEnter() override;
     void onExit() override;
     const char* typeName() const override { return "ScrollView"; }
 
 private:
+    friend class Button;
+    // A button's touch inside the view: the content follows the finger, and the button's touch is
+    // cancelled once the finger is more than 10 points from where it went down.
+    void dragBegan(Vec2 world);
+    void dragMoved(Vec2 world, Button* pressed);
+    void dragEnded();
+    void settle(float dt);
     void layoutInner();
 
     Node* inner_ = nullptr;
+    Size innerRequested_;
     float offset_ = 0;
     bool bounce_ = false;
     int scrollBarOpacity_ = 255;

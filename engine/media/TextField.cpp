@@ -1,0 +1,180 @@
+#include "engine/media/TextField.h"
+
+#include "engine/input/EventDispatcher.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine
+{
+
+// --- UTF-8 -----------------------------------------------------------------------------------------
+
+namespace
+{
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+} // namespace
+
+std::size_t utf8Length(const std::string& s)
+{
+    std::size_t n = 0;
+    for (char c : s)
+        if (!isContinuation(c)) ++n;
+    return n;
+}
+
+std::string utf8Prefix(const std::string& s, std::size_t n)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!isContinuation(s[i]) && chars++ == n) return s.substr(0, i);
+    return s;
+}
+
+std::string utf8DropLast(const std::string& s)
+{
+    if (s.empty()) return s;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && isContinuation(s[i]))
+        --i;
+    return s.substr(0, i);
+}
+
+// --- TextField -------------------------------------------------------------------------------------
+
+TextField* TextField::create(const std::string& placeholder, const std::string& fontFile, float fontSize)
+{
+    TextField* f = make<TextField>();
+    f->placeholder_ = placeholder;
+    f->font_ = fontFile;
+    f->fontSize_ = fontSize;
+    f->measure();
+    return f;
+}
+
+TextField::TextField()
+{
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+TextField::~TextField()
+{
+    if (director().textInputTarget() == this) director().setTextInputTarget(nullptr);
+}
+
+void TextField::setString(const std::string& text)
+{
+    text_ = text;
+    measure();
+}
+
+void TextField::setPlaceHolder(const std::string& text)
+{
+    placeholder_ = text;
+    measure();
+}
+
+void TextField::measure()
+{
+    const TextMetrics m = measureText(text_.empty() ? placeholder_ : text_, font_, fontSize_);
+    setContentSize({m.width, m.height});
+}
+
+void TextField::emit(TextFieldEvent e)
+{
+    if (!listener_) return;
+    Ptr<Node> keep(this); // the listener may remove the field
+    Listener l = listener_;
+    l(this, e);
+}
+
+void TextField::attachWithIME()
+{
+    if (attached_) return;
+    if (TextInputTarget* other = director().textInputTarget(); other && other != this)
+    {
+        director().setTextInputTarget(nullptr);
+        other->detachFromKeyboard();
+    }
+    attached_ = true;
+    director().setTextInputTarget(this);
+    emit(TextFieldEvent::Attach);
+}
+
+void TextField::detachWithIME()
+{
+    if (!attached_) return;
+    attached_ = false;
+    if (director().textInputTarget() == this) director().setTextInputTarget(nullptr);
+    emit(TextFieldEvent::Detach);
+}
+
+void TextField::insertText(const std::string& utf8)
+{
+    std::string piece = utf8;
+    if (maxLengthEnabled_ && maxLength_ > 0)
+    {
+        const std::size_t have = utf8Length(text_);
+        const auto limit = static_cast<std::size_t>(maxLength_);
+        piece = have >= limit ? std::string() : utf8Prefix(piece, limit - have);
+    }
+    if (piece.empty()) return;
+    text_ += piece;
+    measure();
+    emit(TextFieldEvent::Insert);
+}
+
+void TextField::deleteBackward()
+{
+    if (text_.empty()) return;
+    text_ = utf8DropLast(text_);
+    measure();
+    emit(TextFieldEvent::Delete);
+}
+
+void TextField::onEnter()
+{
+    Node::onEnter();
+    // Asked before every other listener, so a touch anywhere else drops the keyboard even where a
+    // swallowing node above the field takes it. Never claims.
+    dropper_ = TouchListener::create();
+    dropper_->hearsBeganFirst = true;
+    dropper_->onTouchBegan = [this](Touch& t)
+    {
+        if (attached_ && !worldBoundingBox().containsPoint(t.location())) detachWithIME();
+        return false;
+    };
+    addTouchListener(dropper_);
+
+    // In drawing order: a touch on the field attaches it and goes no further.
+    touch_ = TouchListener::create();
+    touch_->swallowTouches = true;
+    touch_->onTouchBegan = [this](Touch& t)
+    {
+        if (!worldBoundingBox().containsPoint(t.location())) return false;
+        attachWithIME();
+        return true;
+    };
+    addTouchListener(touch_);
+}
+
+void TextField::onExit()
+{
+    Node::onExit();
+    detachWithIME();
+    auto& dispatcher = director().dispatcher();
+    if (touch_) dispatcher.removeTouchListener(touch_.get());
+    if (dropper_) dispatcher.removeTouchListener(dropper_.get());
+    touch_.reset();
+    dropper_.reset();
+}
+
+void TextField::describe(nlohmann::json& out) const
+{
+    out["text"] = text_;
+    out["placeholder"] = placeholder_;
+}
+
+} // namespace engine

@@ -25,7 +25,8 @@ public:
     // Shown once after `delay`, then `repeat` times to `to` and back to `from`, 1 s each way.
     void TowWayMove(engine::Vec2 from, engine::Vec2 to, int angle, float delay, float scale, int repeat);
     // From a over b to c, 1 s each leg, fading out in 0.5 s, back to a; `repeat` times after `delay`.
-    void TowMove(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, int angle, float delay, float scale, int repeat);
+    void TowMove(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, int angle, float delay, float scale,
+                 int repeat);
     // Fades in and out in place, 0.5 s each, `repeat` times after `delay`.
     void Blink(engine::Vec2 at, int angle, float delay, float scale, int repeat);
     // Stops the hand and parks it.
@@ -40,9 +41,9 @@ public:
     // A sparkle burst at `at` with "tool_particle.mp3" after `delay`; nothing when `off` is true.
     void Particle(engine::Vec2 at, float delay, bool off);
 
-    engine::Sprite* hand = nullptr;  // "Hand_Indication.png", anchored at its fingertip
-    engine::Sprite* ring1 = nullptr; // "Round_indication.png"; also a drop target in some scenes
-    engine::Sprite* ring2 = nullptr; // "Round_indication.png"
+    engine::Sprite* hand = nullptr;            // "Hand_Indication.png", anchored at its fingertip
+    engine::Sprite* ring1 = nullptr;           // "Round_indication.png"; also a drop target in some scenes
+    engine::Sprite* ring2 = nullptr;           // "Round_indication.png"
     engine::ParticleSystem* sparkle = nullptr; // the latest burst made by Particle
 
 private:

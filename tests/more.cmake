@@ -30,3 +30,34 @@ if(TARGET assetpack)
       MEDIPLUME_ASSET_NAMES="${CMAKE_SOURCE_DIR}/tools/assetpack/asset-names.txt")
   endif()
 endif()
+
+# The game's scenes, driven like a finger. Hit tests need the pictures' sizes, so the tests read the
+# generated asset pack from the build tree.
+if(TARGET mediplume_game)
+  mediplume_test_folder(game mediplume_game)
+  if(TARGET game_tests)
+    target_compile_definitions(game_tests PRIVATE MEDIPLUME_ASSETS_DIR="${CMAKE_BINARY_DIR}/assets")
+    if(TARGET assetpack)
+      add_dependencies(game_tests assetpack)
+    endif()
+  endif()
+endif()
+
+# The Android host's JNI code against a real Java VM (one per test program). The VM handles SIGSEGV
+# itself and keeps memory the leak checker would report, so this runs in the unsanitized builds only.
+if(TARGET mediplume_android_jni AND NOT MEDIPLUME_SANITIZE)
+  find_package(Java COMPONENTS Development)
+  set(android_classes ${CMAKE_CURRENT_BINARY_DIR}/android_classes)
+  set(android_java ${CMAKE_CURRENT_SOURCE_DIR}/android/java/com/mediplume/test/TestActivity.java)
+  add_custom_command(
+    OUTPUT ${android_classes}/com/mediplume/test/TestActivity.class
+    COMMAND ${Java_JAVAC_EXECUTABLE} -d ${android_classes} ${android_java}
+    DEPENDS ${android_java}
+    COMMENT "Compiling the test activity")
+  add_custom_target(android_test_classes DEPENDS ${android_classes}/com/mediplume/test/TestActivity.class)
+  mediplume_test_folder(android mediplume_android_jni ${MEDIPLUME_JVM_LIBRARY})
+  add_dependencies(android_tests android_test_classes)
+  target_compile_definitions(android_tests PRIVATE MEDIPLUME_TEST_CLASSES="${android_classes}")
+  get_filename_component(jvm_dir ${MEDIPLUME_JVM_LIBRARY} DIRECTORY)
+  set_target_properties(android_tests PROPERTIES BUILD_RPATH ${jvm_dir})
+endif()

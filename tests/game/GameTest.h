@@ -1,0 +1,124 @@
+#pragma once
+// A clean engine and clean game-wide variables for each test, the generated asset pack on the search
+// path (hit tests need the pictures' sizes), and readers for what a child would see and hear.
+#include "game/app/GameState.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Services.h"
+#include "engine/testing/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+
+// Ads whose "home" banner can be made available, with a height in frame pixels.
+class BannerAds : public engine::RecordingAds
+{
+public:
+    bool available = false;
+    int height = 0;
+    bool isAvailable(const std::string& placement) const override { return available && placement == "home"; }
+    int bannerHeight(const std::string&) const override { return available ? height : 0; }
+};
+
+class GameTest : public ::testing::Test
+{
+protected:
+    GameTest()
+    {
+        engine::fileUtils().setSearchPaths({MEDIPLUME_ASSETS_DIR});
+        game::globals().reset();
+    }
+    ~GameTest() override
+    {
+        engine::setLogSink({});
+        engine::setLogLevel(engine::LogLevel::Info);
+    }
+
+    static engine::RecordingAudio& audio()
+    {
+        return static_cast<engine::RecordingAudio&>(*engine::services().audio);
+    }
+    static engine::RecordingAds& ads() { return static_cast<engine::RecordingAds&>(*engine::services().ads); }
+    static engine::RecordingHost& host()
+    {
+        return static_cast<engine::RecordingHost&>(*engine::services().host);
+    }
+    static engine::MemoryStore& store()
+    {
+        return static_cast<engine::MemoryStore&>(*engine::services().store);
+    }
+    static engine::RecordingMessageBox& messageBoxes()
+    {
+        return static_cast<engine::RecordingMessageBox&>(*engine::services().messageBox);
+    }
+    static engine::RecordingReview& review()
+    {
+        return static_cast<engine::RecordingReview&>(*engine::services().review);
+    }
+    static engine::RecordingUrlOpener& urls()
+    {
+        return static_cast<engine::RecordingUrlOpener&>(*engine::services().urlOpener);
+    }
+    static BannerAds& installBannerAds()
+    {
+        auto banner = std::make_unique<BannerAds>();
+        BannerAds& ref = *banner;
+        engine::services().ads = std::move(banner);
+        return ref;
+    }
+
+    // Every effect played so far, by file.
+    static std::vector<std::string> effectFiles()
+    {
+        std::vector<std::string> files;
+        for (const auto& e : audio().effects())
+            files.push_back(e.file);
+        return files;
+    }
+    static long timesPlayed(const std::string& file)
+    {
+        const auto files = effectFiles();
+        return std::count(files.begin(), files.end(), file);
+    }
+    static std::vector<std::string> adCalls()
+    {
+        std::vector<std::string> calls;
+        for (const auto& c : ads().calls())
+            calls.push_back(c.call + " " + c.placement);
+        return calls;
+    }
+
+    // The class of the running scene's main layer.
+    std::string sceneClass() const
+    {
+        return driver.scene() ? driver.scene()->mainLayerClass() : std::string();
+    }
+    bool dispatcherOn() const { return engine::director().dispatcher().isEnabled(); }
+
+    // Log lines at debug level, captured from now on.
+    std::vector<std::string>& captureLog()
+    {
+        engine::setLogLevel(engine::LogLevel::Debug);
+        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        return logLines;
+    }
+
+    engine::TestDriver driver;
+    std::vector<std::string> logLines;
+};
+
+// The first node of class T in the running scene.
+template <class T> T* findLayer(const engine::TestDriver& driver)
+{
+    return dynamic_cast<T*>(
+        driver.find([](const engine::Node* n) { return dynamic_cast<const T*>(n) != nullptr; }));
+}
+
+} // namespace gametest

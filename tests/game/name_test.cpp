@@ -174,6 +174,23 @@ TEST_F(NameAndAge, tapsInTheFirstMomentAfterTheDropAreLost)
     EXPECT_EQ(timesPlayed("tap button.mp3"), 1);
 }
 
+TEST_F(NameAndAge, backWhileTypingClosesTheOverlayAndKeepsWhatWasTyped)
+{
+    open(2);
+    driver.tap(kAgeField);
+    driver.type("8");
+    driver.back(); // the patient choice closes the overlay under the open keyboard
+    EXPECT_EQ(findLayer<game::Name_Screen>(driver), nullptr);
+    EXPECT_FALSE(game::globals().isNameOpen);
+    EXPECT_EQ(game::globals().Character_Age, "8");
+    EXPECT_EQ(engine::director().textInputTarget(), nullptr);
+    driver.type("9"); // no field is listening any more
+    EXPECT_EQ(game::globals().Character_Age, "8");
+    driver.tap(kPatients[0]);
+    driver.advance(0.45);
+    EXPECT_NE(findLayer<game::Name_Screen>(driver), nullptr);
+}
+
 TEST(DigitsOnly, keepsTheDigitsOfTheWholeText)
 {
     EXPECT_EQ(game::digitsOnly("a1b2"), "12");

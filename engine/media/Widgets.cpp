@@ -227,8 +227,12 @@ void ScrollView::scrollBy(float dy)
     {
         // Past an end the content follows at half speed, up to half a view.
         const float slack = contentSize().height / 2;
-        const bool outside = (offset_ < 0 && dy < 0) || (offset_ > top && dy > 0);
-        offset_ = std::clamp(offset_ + (outside ? dy / 2 : dy), -slack, top + slack);
+        float next = offset_ + dy;
+        if (dy < 0)
+            next -= (std::min(0.f, next) - std::min(0.f, offset_)) / 2;
+        else
+            next -= (std::max(top, next) - std::max(top, offset_)) / 2;
+        offset_ = std::clamp(next, -slack, top + slack);
     }
     else
         offset_ = std::clamp(offset_ + dy, 0.f, top);

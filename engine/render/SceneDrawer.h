@@ -1,0 +1,65 @@
+#pragma once
+// Draws the node tree through a RenderBackend: every node kind, in drawing order (negative z below
+// the parent's own picture), skipping hidden subtrees, with clipping nodes and scroll views as
+// stencil clips and the director's fade as an overlay. Logic never calls this; hosts do.
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine
+{
+
+class Node;
+struct Texture;
+
+class SceneDrawer
+{
+public:
+    explicit SceneDrawer(RenderBackend& backend) : backend_(backend) {}
+
+    // Draws root and its subtree in design space (no frame begin or end).
+    void drawTree(Node* root);
+    // One whole frame of frameW × frameH: the scene the director shows now, then its fade.
+    void drawFrame(const Director& director, int frameW, int frameH);
+    // What the director shows now, fade included, into a frame already begun.
+    void drawShown(const Director& director);
+
+private:
+    void visit(Node* node, const AffineTransform& parentWorld, int depth);
+    void drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world);
+    void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
+                   bool flipY, Color4B tint, Blend blend);
+    TextureId textureOf(const Texture* texture);
+    TextureId textPicture(const std::string& key, const std::function<ImageRGBA()>& make);
+
+    RenderBackend& backend_;
+    bool inStencil_ = false;
+    // Text pictures by content: rendered once per distinct text, font, size and layout.
+    std::unordered_map<std::string, TextureId> textTextures_;
+};
+
+// A FrameRenderer for a window: each director frame is drawn through the backend at the frame size
+// the director has. The host swaps buffers after the director's tick.
+class WindowFrameRenderer : public FrameRenderer
+{
+public:
+    explicit WindowFrameRenderer(RenderBackend& backend) : drawer_(backend) {}
+    void drawFrame(Director& director) override;
+
+private:
+    SceneDrawer drawer_;
+};
+
+// Makes the game's pictures (render-to-texture, screenshots) through `backend` (a window's
+// renderer), or, with none, through a headless EGL context made when first needed.
+void installPictureRenderer(RenderBackend* backend = nullptr);
+// Writes the frame as the director would show it now as a PNG of frameW × frameH (screenshots
+// asked on the command line). Headless without a context: a warning and a transparent picture.
+bool saveScreenshot(const std::string& path, int frameW, int frameH, RenderBackend* backend = nullptr);
+
+} // namespace engine

@@ -24,8 +24,8 @@ struct SceneLook
 {
     Vec2 eyes;
     Vec2 body, bodyPatient3;
-    Vec2 hair2;          // where N = 3 does not move it
-    bool genderMouth;    // "Boy_mouth.png" / "Girl_mouth.png" until the first expression
+    Vec2 hair2;           // where N = 3 does not move it
+    bool genderMouth;     // "Boy_mouth.png" / "Girl_mouth.png" until the first expression
     bool mayKeepEyesOpen; // a blink tick may leave the eyes open (a coin toss)
     bool praisesHappy;    // the happy face comes with a spoken praise
 };
@@ -38,10 +38,14 @@ const SceneLook& lookOf(PatientScene which)
 {
     switch (which)
     {
-    case PatientScene::Ear: return kEarLook;
-    case PatientScene::Nose: return kNoseLook;
-    case PatientScene::Eye: return kEyeLook;
-    case PatientScene::Mouth: return kMouthLook;
+    case PatientScene::Ear:
+        return kEarLook;
+    case PatientScene::Nose:
+        return kNoseLook;
+    case PatientScene::Eye:
+        return kEyeLook;
+    case PatientScene::Mouth:
+        return kMouthLook;
     }
     return kEarLook;
 }
@@ -72,9 +76,7 @@ constexpr const char* kBlinkFrames[8] = {"C%d_eye_ani_1.png", "C%d_eye_ani_2.png
                                          "C%d_eye_ani_2.png", "C%d_eye_ani_1.png"};
 } // namespace
 
-PatientRig::PatientRig(SceneShell* scene, PatientScene which) : scene_(scene), which_(which)
-{
-}
+PatientRig::PatientRig(SceneShell* scene, PatientScene which) : scene_(scene), which_(which) {}
 
 std::string PatientRig::faceImage(const char* pattern) const
 {
@@ -122,7 +124,8 @@ void PatientRig::createCharacter(Node* holder)
     face = addPart("Char_face.png", {498, 467});
     eyes = addPart(faceImage(kNormalEyes), p.eyes);
     nose = addPart(faceImage("C%d_nose.png"), {436, 368});
-    lips = addPart(p.genderMouth ? (isBoy() ? "Boy_mouth.png" : "Girl_mouth.png") : faceImage("C%d_lips_normal.png"),
+    lips = addPart(p.genderMouth ? (isBoy() ? "Boy_mouth.png" : "Girl_mouth.png")
+                                 : faceImage("C%d_lips_normal.png"),
                    {453, 289});
     eyebrows = addPart(faceImage("C%d_eyebrow_normal.png"), {475, 570});
     if (!isBoy()) hair2 = addPart(patientImage("C%d_hair_2.png"), patient3 ? Vec2{543, 450} : p.hair2);
@@ -221,7 +224,8 @@ void PatientRig::startBlinking()
 
 void PatientRig::restartBlink(float seconds)
 {
-    scene_->schedule(kBlinkTimer, [this](float dt) { eyeBlink(dt); }, kBlinkInterval, forever, seconds);
+    scene_->schedule(
+        kBlinkTimer, [this](float dt) { eyeBlink(dt); }, kBlinkInterval, forever, seconds);
 }
 
 void PatientRig::stopBlinking()

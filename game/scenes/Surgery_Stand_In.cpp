@@ -1,18 +1,7 @@
 #include "game/scenes/Surgery_Stand_In.h"
 
 #include "game/app/GameState.h"
-#include "game/scenes/loading_add.h"
-
-#include "engine/platform/Services.h"
-
-#if __has_include("game/overlays/setting_panel.h")
-#include "game/overlays/setting_panel.h"
-#define MEDIPLUME_HAVE_SETTING_PANEL 1
-#endif
-#if __has_include("game/scenes/Report_Card.h")
 #include "game/scenes/Report_Card.h"
-#define MEDIPLUME_HAVE_REPORT_CARD 1
-#endif
 
 namespace game
 {
@@ -36,6 +25,21 @@ constexpr SurgeryLook kSurgeries[4] = {
 const SurgeryLook& look(int level)
 {
     return kSurgeries[(level >= 1 && level <= 4) ? level - 1 : 0];
+}
+
+// The game-wide pointers the surgery of this level keeps its overlays in.
+OverlayPointer<setting_panel>& settingsPointer(int level)
+{
+    GameState& g = globals();
+    OverlayPointer<setting_panel>* pointers[4] = {&g.ES_setting, &g.stn_Mouth_Surgery, &g.stn_Eye_Surgery,
+                                                  &g.NS_setting};
+    return *pointers[(level >= 1 && level <= 4) ? level - 1 : 0];
+}
+OverlayPointer<Report_Card>& reportPointer(int level)
+{
+    GameState& g = globals();
+    OverlayPointer<Report_Card>* pointers[4] = {&g.ES_report, &g.MS_report, &g.Eye_S_report, &g.NS_report};
+    return *pointers[(level >= 1 && level <= 4) ? level - 1 : 0];
 }
 } // namespace
 
@@ -72,42 +76,23 @@ bool Surgery_Stand_In::init()
     setDesignScale(title);
     addChild(title, 10);
 
-#ifdef MEDIPLUME_HAVE_SETTING_PANEL
-    auto* overlay = setting_panel::create();
-    addChild(overlay, 201);
-    settings_ = overlay;
-#else
-    scheduleOnce(&SceneShell::KeyBackOn, 2.0f);
-#endif
+    settings_ = setting_panel::create(); // it owns the back key, as in every surgery
+    settingsPointer(level_) = settings_;
+    addChild(settings_, 201);
     listenToTouches();
     squeezeForBanner();
     return true;
 }
 
-// What the settings overlay's back key does in a surgery.
-void Surgery_Stand_In::onBackKey()
-{
-    Touch_Disable();
-    keypadOff();
-    director().replaceScene(loading_add::createScene(), 1.0);
-}
-
 void Surgery_Stand_In::openReportcard()
 {
-#ifdef MEDIPLUME_HAVE_REPORT_CARD
     if (Report_Card* card = Report_Card::create())
     {
+        reportPointer(level_) = card;
         addChild(card, 100);
         card->stampAction();
     }
-#else
-    Store& store = *services().store;
-    store.setInteger("stamp_good" + std::to_string(level_ - 1), 1);
-    store.flush();
-#endif
-#ifdef MEDIPLUME_HAVE_SETTING_PANEL
-    static_cast<setting_panel*>(settings_)->OpenSetting_Pannal();
-#endif
+    settings_->OpenSetting_Pannal();
 }
 
 } // namespace game

@@ -1,8 +1,10 @@
 #pragma once
-// Stands in for a surgery that is not built yet: its name on its background. Back (after 2 s) leads
-// through the ad loading scene to the chooser, as from a real surgery; openReportcard records the
-// surgery as done.
+// Stands in for a surgery that is not built yet: its name on its background, with the settings
+// overlay of a real surgery (its back key and level button lead through the ad loading scene to the
+// chooser); openReportcard shows the report card, which records the surgery as done.
 #include "game/app/SceneShell.h"
+
+#include "game/overlays/setting_panel.h"
 
 #include "engine/media/Label.h"
 
@@ -20,7 +22,6 @@ public:
     static std::string surgeryName(int level);
 
     bool init() override;
-    void onBackKey() override;
     void openReportcard();
 
     int level() const { return level_; }
@@ -31,7 +32,7 @@ public:
 private:
     explicit Surgery_Stand_In(int level) : level_(level) {}
     int level_;
-    [[maybe_unused]] engine::Node* settings_ = nullptr;
+    setting_panel* settings_ = nullptr;
 };
 
 } // namespace game

@@ -75,7 +75,7 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
 {
     if (!state_)
     {
-        warnOnce(json_ + ": no animation " + name + " (the skeleton could not be read)");
+        warnOnce(json_ + ": no animation '" + name + "'");
         return false;
     }
     if (!state_->setAnimation(track, name, loop)) return false;

@@ -43,9 +43,10 @@ if(TARGET mediplume_game)
   endif()
 endif()
 
-# The Android host's JNI code against a real Java VM (one per test program). The VM handles SIGSEGV
-# itself and keeps memory the leak checker would report, so this runs in the unsanitized builds only.
-if(TARGET mediplume_android_jni AND NOT MEDIPLUME_SANITIZE)
+# The Android host's JNI code against a real Java VM (one per test program, as a process can make
+# only one). The VM takes SIGSEGV for its own use and keeps memory it never frees, so under the
+# sanitizers the address sanitizer leaves that signal alone and the leak checker is off for it.
+if(TARGET mediplume_android_jni)
   find_package(Java COMPONENTS Development)
   set(android_classes ${CMAKE_CURRENT_BINARY_DIR}/android_classes)
   set(android_java ${CMAKE_CURRENT_SOURCE_DIR}/android/java/com/mediplume/test/TestActivity.java)
@@ -55,9 +56,17 @@ if(TARGET mediplume_android_jni AND NOT MEDIPLUME_SANITIZE)
     DEPENDS ${android_java}
     COMMENT "Compiling the test activity")
   add_custom_target(android_test_classes DEPENDS ${android_classes}/com/mediplume/test/TestActivity.class)
-  mediplume_test_folder(android mediplume_android_jni ${MEDIPLUME_JVM_LIBRARY})
+  file(GLOB android_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/android/*.cpp)
+  add_executable(android_tests ${android_test_sources})
+  target_link_libraries(android_tests PRIVATE
+    mediplume_warnings mediplume_android_jni ${MEDIPLUME_JVM_LIBRARY} GTest::gtest GTest::gtest_main)
   add_dependencies(android_tests android_test_classes)
   target_compile_definitions(android_tests PRIVATE MEDIPLUME_TEST_CLASSES="${android_classes}")
   get_filename_component(jvm_dir ${MEDIPLUME_JVM_LIBRARY} DIRECTORY)
   set_target_properties(android_tests PROPERTIES BUILD_RPATH ${jvm_dir})
+  set(android_test_properties TIMEOUT 600)
+  if(MEDIPLUME_SANITIZE)
+    list(APPEND android_test_properties ENVIRONMENT "ASAN_OPTIONS=handle_segv=0:detect_leaks=0:abort_on_error=1")
+  endif()
+  gtest_discover_tests(android_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${android_test_properties})
 endif()

@@ -201,7 +201,7 @@ struct Sdl
 std::unique_ptr<Sdl> makeSdl()
 {
     auto s = std::make_unique<Sdl>();
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0); // a driver asked for in the environment wins
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         s->error = std::string("SDL_Init: ") + SDL_GetError();
@@ -319,7 +319,7 @@ void BM_Sprites2000_SdlRenderer(benchmark::State& state)
 }
 BENCHMARK(BM_Sprites2000_SdlRenderer)->Unit(benchmark::kMillisecond);
 
-// One frame of each per iteration, alternating, timed apart (the benchmark's own clock, not game time).
+// One frame of each per iteration, timed apart (the benchmark's own clock, not game time).
 void BM_Sprites2000_SideBySide(benchmark::State& state)
 {
     Sdl* s = sdl();
@@ -331,15 +331,20 @@ void BM_Sprites2000_SideBySide(benchmark::State& state)
     const std::vector<Sprite> sprites = scene(kSprites);
     using Clock = std::chrono::steady_clock;
     double oursSeconds = 0, sdlSeconds = 0;
+    bool oursFirst = true; // the order swaps every iteration so neither pays for coming second
     for (auto _ : state)
     {
-        const auto t0 = Clock::now();
-        ourSdlFrame(*s, sprites);
-        const auto t1 = Clock::now();
-        sdlFrame(*s, sprites);
-        const auto t2 = Clock::now();
-        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-        sdlSeconds += std::chrono::duration<double>(t2 - t1).count();
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const bool ours = (turn == 0) == oursFirst;
+            const auto start = Clock::now();
+            if (ours)
+                ourSdlFrame(*s, sprites);
+            else
+                sdlFrame(*s, sprites);
+            (ours ? oursSeconds : sdlSeconds) += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        oursFirst = !oursFirst;
     }
     const double frames = double(state.iterations());
     state.counters["ours_ms"] = 1000 * oursSeconds / frames;

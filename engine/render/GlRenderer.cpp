@@ -226,10 +226,9 @@ void GlRenderer::startFrame(int frameW, int frameH, float designW, float designH
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stencilCleared_ = false;
 
     const float projection[4] = {2.0f / designW_, 2.0f / designH_, -1.0f, -1.0f};
     glUseProgram(stencilProgram_);
@@ -449,6 +448,16 @@ void GlRenderer::beginStencil(bool inverted, float alphaThreshold)
     inStencil_ = true;
     alphaThreshold_ = alphaThreshold;
     if (discarding_) return;
+    if (!stencilCleared_)
+    {
+        // Cleared on the frame's first clip only, so frames without clips skip it; depth goes along
+        // as a packed depth-stencil buffer clears fastest whole.
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stencilCleared_ = true;
+    }
     glEnable(GL_STENCIL_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, clipDepth_, 0xFF);

@@ -84,6 +84,7 @@ private:
     int clipDepth_ = 0;
     bool inStencil_ = false;
     float alphaThreshold_ = 1;
+    bool stencilCleared_ = false;
     bool discarding_ = false; // an offscreen frame whose picture could not be made
     int drawCalls_ = 0, lastDrawCalls_ = 0;
 

@@ -7,6 +7,11 @@
 #include "game/app/Entry.h"
 #include "game/scenes/Main_Screen.h"
 
+#if __has_include("engine/testing/Dump.h")
+#include "engine/testing/Dump.h"
+#define HAVE_DUMP 1
+#endif
+
 #include <nlohmann/json.hpp>
 
 namespace
@@ -152,6 +157,21 @@ TEST_F(Launch, backgroundAndForegroundTouchOnlyTheMusicAndTheFrameLoop)
     ASSERT_EQ(audio().effects().size(), effectsBefore);
     EXPECT_FALSE(audio().effects()[effect - 1].stopped);
 }
+
+#ifdef HAVE_DUMP
+TEST_F(Launch, theStateDumpShowsTheGameWideVariables)
+{
+    launch({1024, 768});
+    game::globals().Character_Name = "Anna";
+    const auto dump = engine::dumpState();
+    EXPECT_EQ(dump["scene"], "Main_Screen");
+    EXPECT_EQ(dump["globals"]["Character_Name"], "Anna");
+    EXPECT_EQ(dump["globals"]["selected_character"], 3);
+    EXPECT_EQ(dump["globals"]["adShown"], true);
+    EXPECT_TRUE(dump["globals"]["ES_setting"].is_null());
+}
+
+#endif
 
 TEST_F(Launch, asksForFullColourWithDepthAndStencil)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A renderer that draws nothing: headless runs without pictures. It batches and counts draw calls
-// by the same rules as the GL renderer, so a test can check how a scene would be drawn.
+// by the same rules as the GL renderer, so a test can check how a scene would be drawn. Its
+// pictures (readPixels) are transparent frames of the right size.
 #include <algorithm>
 #include <cstdint>
 #include <map>

@@ -155,6 +155,7 @@ void Menu::onEnter()
     listener_->onTouchEnded = [this](Touch& t)
     {
         if (!tracked_ || t.id() != trackedTouch_) return;
+        Ptr<Node> keep(this); // the item's call-back may remove the menu
         Ptr<MenuItem> item = std::move(tracked_);
         tracked_ = Ptr<MenuItem>();
         trackedTouch_ = -1;

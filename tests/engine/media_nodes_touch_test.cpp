@@ -229,6 +229,38 @@ TEST_F(Menus, AButtonReportsItsTouchAndSwallowsIt)
     }
 }
 
+TEST_F(Menus, AMenuOrButtonMayRemoveItselfFromItsOwnCallBack)
+{
+    writeImage("btn.png", 80, 40);
+    item->setCallback(
+        [this](MenuItem*)
+        {
+            ++fired;
+            menu->removeFromParent();
+        });
+    Button* button = Button::create("btn.png");
+    button->setPosition(500, 600);
+    int ended = 0;
+    button->addTouchEventListener(
+        [&](Button* b, WidgetTouch e)
+        {
+            if (e == WidgetTouch::Ended)
+            {
+                ++ended;
+                b->removeFromParent();
+            }
+        });
+    layer->addChild(button);
+    driver.start(scene);
+    driver.tap({300, 300});
+    driver.tap({500, 600});
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(layer->childCount(), 0u);
+    driver.tap({300, 300}); // both gone: the floor hears it
+    EXPECT_EQ(floor->began, 1);
+}
+
 class Scrolling : public MediaNodes
 {
 protected:

@@ -75,16 +75,9 @@ AffineTransform Node::nodeToWorldTransform() const
     return t;
 }
 
-Rect Node::boundingBox() const
-{
-    return nodeToParentTransform().applyToRect({0, 0, size_.width, size_.height});
-}
+Rect Node::boundingBox() const { return nodeToParentTransform().applyToRect(localBounds()); }
 
-Rect Node::worldBoundingBox() const
-{
-    AffineTransform t = nodeToWorldTransform();
-    return t.applyToRect({0, 0, size_.width, size_.height});
-}
+Rect Node::worldBoundingBox() const { return nodeToWorldTransform().applyToRect(localBounds()); }
 
 std::uint8_t Node::displayedOpacity() const
 {

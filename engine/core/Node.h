@@ -90,9 +90,12 @@ public:
     Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
-    // The node's own rectangle (0, 0, w, h) in the parent's space, as the axis-aligned hull.
-    // Ignores visibility and opacity.
-    virtual Rect boundingBox() const;
+    // The node's own rectangle in its own space: (0, 0, w, h) unless the kind says otherwise
+    // (a skeleton's attachments).
+    virtual Rect localBounds() const { return {0, 0, size_.width, size_.height}; }
+    // The own rectangle in the parent's space, as the axis-aligned hull. Ignores visibility and
+    // opacity.
+    Rect boundingBox() const;
     Rect worldBoundingBox() const; // the same rectangle in the scene's space
 
     // --- Look ------------------------------------------------------------------------------

@@ -90,11 +90,11 @@ std::string SkeletonAnimation::currentAnimation(int track) const
     return t && t->animation ? t->animation->name : std::string();
 }
 
-Rect SkeletonAnimation::boundingBox() const
+Rect SkeletonAnimation::localBounds() const
 {
     const SkeletonBounds b = pose_ ? pose_->bounds(atlas_.get()) : SkeletonBounds{};
-    if (b.empty) return {position(), Size{}};
-    return nodeToParentTransform().applyToRect({b.x, b.y, b.width, b.height});
+    if (b.empty) return {};
+    return {b.x, b.y, b.width, b.height};
 }
 
 void SkeletonAnimation::onEnter()

@@ -31,7 +31,7 @@ public:
     bool setAnimation(int track, const std::string& name, bool loop);
     // The animation playing on track 0 (empty when none).
     std::string currentAnimation(int track = 0) const;
-    Rect boundingBox() const override;
+    Rect localBounds() const override;
     const std::string& jsonFile() const { return json_; }
     const SkeletonAnimationState* state() const { return state_.get(); }
     const Atlas* atlas() const { return atlas_.get(); }

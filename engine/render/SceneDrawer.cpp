@@ -24,7 +24,10 @@ namespace
 // Deeper trees than this are a stencil that contains its own clipping node: stop there.
 constexpr int kMaxDepth = 256;
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+std::uint8_t channel(float v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 Color4B withOpacity(Color4B c, std::uint8_t opacity)
 {
@@ -40,20 +43,17 @@ Vertex vertex(const AffineTransform& t, float x, float y, float u, float v, Colo
 
 Color4B mix(Color4B a, Color4B b, float t)
 {
-    auto m = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (static_cast<float>(y) - x) * t));
-    };
+    auto m = [t](std::uint8_t x, std::uint8_t y)
+    { return static_cast<std::uint8_t>(std::lround(x + (static_cast<float>(y) - x) * t)); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 } // namespace
 
 void SceneDrawer::drawTree(Node* root)
 {
-    if (!root)
-        return;
+    if (!root) return;
     AffineTransform parent = AffineTransform::identity();
-    if (Node* p = root->parent())
-        parent = p->nodeToWorldTransform();
+    if (Node* p = root->parent()) parent = p->nodeToWorldTransform();
     visit(root, parent, 0);
 }
 
@@ -74,8 +74,7 @@ void SceneDrawer::drawShown(const Director& director)
 
 void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int depth)
 {
-    if (!node->isVisible() || depth > kMaxDepth)
-        return;
+    if (!node->isVisible() || depth > kMaxDepth) return;
     const AffineTransform world = parentWorld * node->nodeToParentTransform();
 
     // A clip: its stencil (drawn with this node's transform) limits what its children show.
@@ -112,8 +111,7 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
     for (; i < kids.size(); ++i)
         visit(kids[i], world, depth + 1);
 
-    if (clips)
-        backend_.endClip();
+    if (clips) backend_.endClip();
 }
 
 void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world)
@@ -124,8 +122,8 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
     if (auto* sprite = dynamic_cast<Sprite*>(node))
     {
         const Blend blend = sprite->blendFunc() == BlendFunc::Additive ? Blend(BlendMode::Additive) : Blend();
-        drawImage(sprite->texture(), world, {0, 0, size.width, size.height}, {0, 0, 1, 1}, sprite->isFlippedX(),
-                  sprite->isFlippedY(), withOpacity(sprite->color(), opacity), blend);
+        drawImage(sprite->texture(), world, {0, 0, size.width, size.height}, {0, 0, 1, 1},
+                  sprite->isFlippedX(), sprite->isFlippedY(), withOpacity(sprite->color(), opacity), blend);
         return;
     }
     if (auto* gradient = dynamic_cast<LayerGradient*>(node))
@@ -135,9 +133,11 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
         Vec2 dir = gradient->vector();
         const float len = dir.length();
         dir = len > 0 ? dir / len : Vec2(0, -1);
-        auto corner = [&](float fx, float fy) {
+        auto corner = [&](float fx, float fy)
+        {
             const float along = ((fx * 2 - 1) * dir.x + (fy * 2 - 1) * dir.y) / std::sqrt(2.f);
-            const Color4B c = mix(gradient->startColor(), gradient->endColor(), std::clamp(0.5f + along * 0.5f, 0.f, 1.f));
+            const Color4B c =
+                mix(gradient->startColor(), gradient->endColor(), std::clamp(0.5f + along * 0.5f, 0.f, 1.f));
             return vertex(world, fx * size.width, fy * size.height, fx, 1 - fy, withOpacity(c, opacity));
         };
         const Vertex quad[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
@@ -149,22 +149,23 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
         Color4B c = colour->color();
         c.a = opacity;
         const Vertex quad[4] = {vertex(world, 0, 0, 0, 1, c), vertex(world, size.width, 0, 1, 1, c),
-                                vertex(world, size.width, size.height, 1, 0, c), vertex(world, 0, size.height, 0, 0, c)};
+                                vertex(world, size.width, size.height, 1, 0, c),
+                                vertex(world, 0, size.height, 0, 0, c)};
         backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
         return;
     }
     if (auto* label = dynamic_cast<Label*>(node))
     {
-        if (label->string().empty())
-            return;
+        if (label->string().empty()) return;
         const std::string key = "label|" + label->fontFile() + "|" + std::to_string(label->fontSize()) + "|" +
                                 std::to_string(static_cast<int>(label->hAlign())) + "|" +
                                 std::to_string(label->dimensions().width) + "|" + label->string();
         const TextureId id = textPicture(key, [label] { return label->renderPicture(); });
         const Rect r = label->textRect();
         const Color4B c = withOpacity(label->textColor(), opacity);
-        const Vertex quad[4] = {vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
-                                vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
+        const Vertex quad[4] = {
+            vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
+            vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
         backend_.drawQuad(id, BlendMode::Alpha, quad);
         return;
     }
@@ -172,28 +173,31 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
     {
         const bool empty = field->string().empty();
         const std::string& text = empty ? field->placeHolder() : field->string();
-        if (text.empty())
-            return;
-        const std::string key = "field|" + field->fontFile() + "|" + std::to_string(field->fontSize()) + "|" + text;
-        const TextureId id = textPicture(
-            key, [&] { return renderText(text, field->fontFile(), field->fontSize(), field->textHorizontalAlignment()); });
+        if (text.empty()) return;
+        const std::string key =
+            "field|" + field->fontFile() + "|" + std::to_string(field->fontSize()) + "|" + text;
+        const TextureId id = textPicture(key,
+                                         [&] {
+                                             return renderText(text, field->fontFile(), field->fontSize(),
+                                                               field->textHorizontalAlignment());
+                                         });
         const Color4B c = withOpacity(empty ? field->placeHolderColor() : field->textColor(), opacity);
         const Vertex quad[4] = {vertex(world, 0, 0, 0, 1, c), vertex(world, size.width, 0, 1, 1, c),
-                                vertex(world, size.width, size.height, 1, 0, c), vertex(world, 0, size.height, 0, 0, c)};
+                                vertex(world, size.width, size.height, 1, 0, c),
+                                vertex(world, 0, size.height, 0, 0, c)};
         backend_.drawQuad(id, BlendMode::Alpha, quad);
         return;
     }
     if (auto* bar = dynamic_cast<ProgressTimer*>(node))
     {
         Sprite* sprite = bar->sprite();
-        if (!sprite)
-            return;
+        if (!sprite) return;
         // The visible part, as fractions of the picture (y up); texture rows run top to bottom.
         const Rect f = bar->visibleFraction();
-        if (f.empty())
-            return;
-        drawImage(sprite->texture(), world, {f.minX() * size.width, f.minY() * size.height, f.size.width * size.width,
-                                             f.size.height * size.height},
+        if (f.empty()) return;
+        drawImage(sprite->texture(), world,
+                  {f.minX() * size.width, f.minY() * size.height, f.size.width * size.width,
+                   f.size.height * size.height},
                   {f.minX(), 1 - f.maxY(), f.size.width, f.size.height}, false, false,
                   withOpacity(sprite->color(), opacity), Blend());
         return;
@@ -201,8 +205,7 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
     if (auto* particles = dynamic_cast<ParticleSystem*>(node))
     {
         const ParticleEmitter* emitter = particles->emitter();
-        if (!emitter || emitter->particles().empty())
-            return;
+        if (!emitter || emitter->particles().empty()) return;
         const Texture* tex = textureCache().get(particles->textureKey());
         const TextureId id = textureOf(tex);
         const ParticleConfig& cfg = emitter->config();
@@ -213,9 +216,10 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
         for (const Particle& p : emitter->particles())
         {
             const float half = p.size / 2;
-            const AffineTransform t = parentWorld *
-                                      AffineTransform::translation(p.origin.x + p.position.x, p.origin.y + p.position.y) *
-                                      AffineTransform::rotationClockwise(p.rotation);
+            const AffineTransform t =
+                parentWorld *
+                AffineTransform::translation(p.origin.x + p.position.x, p.origin.y + p.position.y) *
+                AffineTransform::rotationClockwise(p.rotation);
             const Color4B c{channel(p.color.r), channel(p.color.g), channel(p.color.b),
                             static_cast<std::uint8_t>(channel(p.color.a) * opacity / 255)};
             const Vertex quad[4] = {vertex(t, -half, -half, 0, 1, c), vertex(t, half, -half, 1, 1, c),
@@ -227,15 +231,12 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
     if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node))
     {
         const SkeletonPose* pose = skeleton->pose();
-        if (!pose)
-            return;
+        if (!pose) return;
         for (const AttachmentQuad& q : pose->quads(skeleton->atlas()))
         {
-            if (!q.region)
-                continue;
+            if (!q.region) continue;
             const Texture* page = skeleton->pageTexture(q.region->page);
-            if (!page || !page->ok || page->size.width <= 0 || page->size.height <= 0)
-                continue;
+            if (!page || !page->ok || page->size.width <= 0 || page->size.height <= 0) continue;
             const float pw = static_cast<float>(page->size.width), ph = static_cast<float>(page->size.height);
             const float u0 = q.region->x / pw, v0 = q.region->y / ph;
             const float u1 = (q.region->x + q.region->packedWidth()) / pw;
@@ -261,17 +262,14 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
     }
 }
 
-void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
-                            bool flipY, Color4B tint, Blend blend)
+void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv,
+                            bool flipX, bool flipY, Color4B tint, Blend blend)
 {
-    if (!texture || !texture->ok || rect.empty())
-        return;
+    if (!texture || !texture->ok || rect.empty()) return;
     const TextureId id = textureOf(texture);
     float u0 = uv.minX(), u1 = uv.maxX(), v0 = uv.maxY(), v1 = uv.minY(); // v0 at the bottom edge
-    if (flipX)
-        std::swap(u0, u1);
-    if (flipY)
-        std::swap(v0, v1);
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
     const Vertex quad[4] = {vertex(world, rect.minX(), rect.minY(), u0, v0, tint),
                             vertex(world, rect.maxX(), rect.minY(), u1, v0, tint),
                             vertex(world, rect.maxX(), rect.maxY(), u1, v1, tint),
@@ -281,21 +279,17 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
 
 TextureId SceneDrawer::textureOf(const Texture* texture)
 {
-    if (!texture || !texture->ok)
-        return kWhiteTexture;
+    if (!texture || !texture->ok) return kWhiteTexture;
     const std::string key = texture->path.empty() ? "mem:" + texture->file : texture->path;
-    if (auto id = backend_.findTexture(key))
-        return *id;
+    if (auto id = backend_.findTexture(key)) return *id;
     const ImageRGBA* pixels = texture->pixels();
-    if (!pixels)
-        return kWhiteTexture;
+    if (!pixels) return kWhiteTexture;
     return backend_.textureFor(key, *pixels);
 }
 
 TextureId SceneDrawer::textPicture(const std::string& key, const std::function<ImageRGBA()>& make)
 {
-    if (auto it = textTextures_.find(key); it != textTextures_.end())
-        return it->second;
+    if (auto it = textTextures_.find(key); it != textTextures_.end()) return it->second;
     // Text changes (a typed name, a counter): keep only a bounded number of pictures alive.
     if (textTextures_.size() > 256)
     {
@@ -329,7 +323,8 @@ HeadlessRenderer& headless()
 bool savePicture(const std::string& path, int w, int h, const std::function<void(SceneDrawer&)>& draw)
 {
     const Size design = director().winSize();
-    auto frame = [&](RenderBackend& b) {
+    auto frame = [&](RenderBackend& b)
+    {
         SceneDrawer drawer(b);
         draw(drawer);
     };
@@ -337,8 +332,7 @@ bool savePicture(const std::string& path, int w, int h, const std::function<void
     bool ok = g_pictureBackend
                   ? saveFrameAsPng(g_pictureBackend, path, w, h, design.width, design.height, frame, &error)
                   : headless().saveFrameAsPng(path, w, h, design.width, design.height, frame, &error);
-    if (!ok)
-        warnOnce(path + ": picture not written: " + error);
+    if (!ok) warnOnce(path + ": picture not written: " + error);
     return ok;
 }
 } // namespace
@@ -346,16 +340,14 @@ bool savePicture(const std::string& path, int w, int h, const std::function<void
 void installPictureRenderer(RenderBackend* backend)
 {
     g_pictureBackend = backend;
-    setPictureRenderer([](Node* root, int w, int h, const std::string& path) {
-        return savePicture(path, w, h, [root](SceneDrawer& d) { d.drawTree(root); });
-    });
+    setPictureRenderer([](Node* root, int w, int h, const std::string& path)
+                       { return savePicture(path, w, h, [root](SceneDrawer& d) { d.drawTree(root); }); });
 }
 
 bool saveScreenshot(const std::string& path, int frameW, int frameH, RenderBackend* backend)
 {
     RenderBackend* previous = g_pictureBackend;
-    if (backend)
-        g_pictureBackend = backend;
+    if (backend) g_pictureBackend = backend;
     // The screen as shown, fade included.
     const bool ok = savePicture(path, frameW, frameH, [](SceneDrawer& d) { d.drawShown(director()); });
     g_pictureBackend = previous;

@@ -1,12 +1,14 @@
 // The node tree drawn headless and read back: known pixels at chosen points.
+#include "engine/render/SceneDrawer.h"
 #include "engine/core/Files.h"
 #include "engine/media/ClippingNode.h"
 #include "engine/media/Image.h"
 #include "engine/media/Label.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/ProgressTimer.h"
 #include "engine/media/RenderTexture.h"
+#include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
-#include "engine/render/SceneDrawer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/testing/TestDriver.h"
 
@@ -91,8 +93,7 @@ void expectColour(Rgba got, Rgba want, const char* where)
 
 TEST_F(SceneDrawing, SpritesLayersAndAnInvertedClipWithANestedOne)
 {
-    if (!headlessAvailable())
-        GTEST_SKIP() << "no headless OpenGL ES context";
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create({255, 0, 0, 255})); // red everywhere
 
@@ -133,8 +134,7 @@ TEST_F(SceneDrawing, SpritesLayersAndAnInvertedClipWithANestedOne)
 
 TEST_F(SceneDrawing, HiddenSubtreesOpacityFlipAndProgressBars)
 {
-    if (!headlessAvailable())
-        GTEST_SKIP() << "no headless OpenGL ES context";
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
     Scene* scene = Scene::create();
     Sprite* hidden = Sprite::create("blue.png");
     hidden->setPosition(100, 100);
@@ -163,8 +163,7 @@ TEST_F(SceneDrawing, HiddenSubtreesOpacityFlipAndProgressBars)
 
 TEST_F(SceneDrawing, TheGamesPictureOfANodeIsWrittenWithAlpha)
 {
-    if (!headlessAvailable())
-        GTEST_SKIP() << "no headless OpenGL ES context";
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
     installPictureRenderer();
     Scene* scene = Scene::create();
     Sprite* blue = Sprite::create("blue.png");
@@ -180,4 +179,49 @@ TEST_F(SceneDrawing, TheGamesPictureOfANodeIsWrittenWithAlpha)
     const std::size_t centre = static_cast<std::size_t>((384 * 1024 + 512) * 4);
     EXPECT_EQ(img->pixels[centre + 2], 255);
     EXPECT_EQ(img->pixels[3], 0) << "transparent where nothing is drawn";
+}
+
+namespace
+{
+// Opaque pixels inside a design rectangle of a 512 × 384 picture.
+int inkIn(const ImageRGBA& img, Rect r)
+{
+    int ink = 0;
+    for (int py = static_cast<int>((768 - r.maxY()) / 2); py < static_cast<int>((768 - r.minY()) / 2); ++py)
+        for (int px = static_cast<int>(r.minX() / 2); px < static_cast<int>(r.maxX() / 2); ++px)
+            if (img.pixels[static_cast<std::size_t>((py * img.width + px) * 4 + 3)] > 128) ++ink;
+    return ink;
+}
+} // namespace
+
+TEST_F(SceneDrawing, TextParticlesAndSkeletonsLeaveInkWhereTheyAre)
+{
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
+    namespace fs = std::filesystem;
+    const fs::path data = MEDIPLUME_TEST_DATA;
+    fs::copy_file(data / "skeleton" / "germ_object_skins.json", dir_ / "germ.json");
+    fs::copy_file(data / "skeleton" / "germ.atlas", dir_ / "germ.atlas");
+    fs::copy_file(data / "particles" / "sparkle.plist", dir_ / "sparkle.plist");
+    ASSERT_TRUE(writePng((dir_ / "germ.png").string(), solid(256, 128, {200, 0, 200, 255})));
+    ASSERT_TRUE(writePng((dir_ / "germ2.png").string(), solid(64, 64, {200, 0, 200, 255})));
+    ASSERT_TRUE(writePng((dir_ / "sparkle.png").string(), solid(16, 16, {255, 255, 0, 255})));
+
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithTTF("Hello", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 60);
+    label->setPosition(200, 600);
+    scene->addChild(label);
+    auto* skeleton = SkeletonAnimation::createWithJsonFile("germ.json", "germ.atlas");
+    skeleton->setPosition(700, 500);
+    scene->addChild(skeleton);
+    auto* sparks = ParticleSystem::create("sparkle.plist");
+    sparks->setPosition(500, 150);
+    scene->addChild(sparks);
+    driver.start(scene);
+    driver.tick(10);
+
+    const ImageRGBA img = shot();
+    EXPECT_GT(inkIn(img, label->boundingBox()), 20) << "the label's glyphs";
+    EXPECT_GT(inkIn(img, skeleton->worldBoundingBox()), 20) << "the skeleton's attachments";
+    EXPECT_GT(inkIn(img, {400, 50, 200, 200}), 0) << "the live particles";
+    EXPECT_EQ(inkIn(img, {0, 0, 300, 300}), 0) << "nothing elsewhere";
 }

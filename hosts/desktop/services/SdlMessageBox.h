@@ -18,6 +18,9 @@ public:
     void setWindow(SDL_Window* window) { window_ = window; }
 
     void show(const std::string& message, const std::string& title) override;
+    // Asks a yes/no question, recorded like a box; true when the answer is yes. Without dialogs
+    // (headless) the answer is no.
+    bool ask(const std::string& message, const std::string& title);
     nlohmann::json toJson() const override { return record_.toJson(); }
     const engine::RecordingMessageBox& record() const { return record_; }
 

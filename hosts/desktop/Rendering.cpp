@@ -1,0 +1,211 @@
+#include "hosts/desktop/Rendering.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/media/RenderTexture.h"
+#include "engine/platform/Services.h"
+#include "engine/render/NullRenderBackend.h"
+
+#ifdef MEDIPLUME_HAVE_RENDER
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
+#include <SDL.h>
+#endif
+
+#include <cmath>
+#include <cstring>
+
+namespace desktop
+{
+namespace
+{
+SceneDrawer& drawerSlot()
+{
+    static SceneDrawer drawer;
+    return drawer;
+}
+
+void quad(engine::RenderBackend& b, float x, float y, float w, float h, std::uint8_t r, std::uint8_t g,
+          std::uint8_t bl, std::uint8_t a = 255)
+{
+    const engine::Vertex corners[4] = {
+        {x, y, 0, 1, r, g, bl, a},
+        {x + w, y, 1, 1, r, g, bl, a},
+        {x + w, y + h, 1, 0, r, g, bl, a},
+        {x, y + h, 0, 0, r, g, bl, a},
+    };
+    b.drawQuad(engine::kWhiteTexture, engine::BlendMode::Alpha, corners);
+}
+
+// "TEST AD" in blocks, 3 x 5 cells a letter, so the overlay needs no font.
+void label(engine::RenderBackend& b, float centreX, float centreY, float cell)
+{
+    static const std::pair<char, const char*> glyphs[] = {
+        {'T', "111010010010010"}, {'E', "111100110100111"}, {'S', "111100111001111"},
+        {'A', "010101111101101"}, {'D', "110101101101110"}, {' ', "000000000000000"},
+    };
+    const char* text = "TEST AD";
+    const float width = static_cast<float>(std::strlen(text)) * 4 * cell - cell;
+    float x = centreX - width / 2;
+    const float top = centreY + 2.5f * cell;
+    for (const char* c = text; *c; ++c, x += 4 * cell)
+        for (const auto& [letter, cells] : glyphs)
+            if (letter == *c)
+                for (int i = 0; i < 15; ++i)
+                    if (cells[i] == '1')
+                        quad(b, x + static_cast<float>(i % 3) * cell,
+                             top - static_cast<float>(i / 3 + 1) * cell, cell, cell, 40, 40, 60);
+}
+} // namespace
+
+void setSceneDrawer(SceneDrawer drawer)
+{
+    drawerSlot() = std::move(drawer);
+}
+
+const SceneDrawer& sceneDrawer()
+{
+    return drawerSlot();
+}
+
+void drawHostOverlay(engine::RenderBackend& b, const engine::Director& d)
+{
+    if (const double fade = d.fadeOverlay(); fade > 0)
+        b.fadeOverlay(static_cast<std::uint8_t>(std::lround(std::clamp(fade, 0.0, 1.0) * 255)));
+
+    const engine::Ads& ads = *engine::services().ads;
+    const engine::Size design = d.winSize();
+    if (ads.isCovering())
+    {
+        quad(b, 0, 0, design.width, design.height, 250, 250, 245);
+        label(b, design.width / 2, design.height / 2, design.height / 40);
+        return;
+    }
+    // The banner's height is in frame pixels; the strip sits at the bottom, where the scenes leave room.
+    if (const int pixels = ads.bannerHeight(""); pixels > 0 && d.frameSize().height > 0)
+    {
+        const float h = static_cast<float>(pixels) * design.height / d.frameSize().height;
+        quad(b, 0, 0, design.width, h, 255, 214, 90);
+        label(b, design.width / 2, h / 2, h / 9);
+    }
+}
+
+HeadlessFrameRenderer::HeadlessFrameRenderer() : backend_(std::make_unique<engine::NullRenderBackend>()) {}
+HeadlessFrameRenderer::~HeadlessFrameRenderer() = default;
+
+void HeadlessFrameRenderer::drawFrame(engine::Director& d)
+{
+    const engine::Size frame = d.frameSize(), design = d.winSize();
+    backend_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), design.width,
+                         design.height);
+    if (const SceneDrawer& draw = sceneDrawer(); draw && d.sceneToDraw()) draw(*backend_, d.sceneToDraw());
+    drawHostOverlay(*backend_, d);
+    backend_->endFrame();
+}
+
+#ifdef MEDIPLUME_HAVE_RENDER
+
+struct WindowRenderer::Impl
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<engine::GlRenderer> renderer;
+
+    ~Impl()
+    {
+        if (context)
+        {
+            SDL_GL_MakeCurrent(window, context);
+            renderer.reset();
+            SDL_GL_DeleteContext(context);
+        }
+    }
+};
+
+std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window* window, std::string* error)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->window = window;
+    impl->context = SDL_GL_CreateContext(window);
+    if (!impl->context)
+    {
+        if (error) *error = std::string("no GLES2 context for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window, impl->context);
+    SDL_GL_SetSwapInterval(1);
+    impl->renderer = engine::GlRenderer::create(error);
+    if (!impl->renderer) return nullptr;
+    std::unique_ptr<WindowRenderer> out(new WindowRenderer());
+    out->impl_ = std::move(impl);
+    return out;
+}
+
+WindowRenderer::~WindowRenderer() = default;
+
+engine::RenderBackend* WindowRenderer::backend()
+{
+    return impl_->renderer.get();
+}
+
+void WindowRenderer::present()
+{
+    engine::Director& d = engine::director();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    engine::GlRenderer& r = *impl_->renderer;
+    const engine::Size design = d.winSize();
+    r.beginFrame(w, h, design.width, design.height);
+    if (const SceneDrawer& draw = sceneDrawer(); draw && d.sceneToDraw()) draw(r, d.sceneToDraw());
+    drawHostOverlay(r, d);
+    r.endFrame();
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void installPictureRenderer(WindowRenderer* window)
+{
+    if (!sceneDrawer()) return; // until the tree can be drawn, pictures stay the engine's blank ones
+    engine::RenderBackend* backend = window ? window->backend() : nullptr;
+    auto headless = std::make_shared<engine::HeadlessRenderer>();
+    engine::setPictureRenderer(
+        [backend, headless](engine::Node* root, int w, int h, const std::string& path)
+        {
+            const engine::Size design = engine::director().winSize();
+            auto draw = [root](engine::RenderBackend& b)
+            {
+                if (root) sceneDrawer()(b, root);
+            };
+            std::string error;
+            const bool ok =
+                backend
+                    ? engine::saveFrameAsPng(backend, path, w, h, design.width, design.height, draw, &error)
+                    : headless->saveFrameAsPng(path, w, h, design.width, design.height, draw, &error);
+            if (!ok) engine::warnOnce(error);
+            return ok;
+        });
+}
+
+#else
+
+struct WindowRenderer::Impl
+{
+};
+
+std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window*, std::string* error)
+{
+    if (error) *error = "this program was built without the GL renderer";
+    return nullptr;
+}
+
+WindowRenderer::~WindowRenderer() = default;
+engine::RenderBackend* WindowRenderer::backend()
+{
+    return nullptr;
+}
+void WindowRenderer::present() {}
+void installPictureRenderer(WindowRenderer*) {}
+
+#endif
+
+} // namespace desktop

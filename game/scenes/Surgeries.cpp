@@ -2,10 +2,7 @@
 
 #include "game/scenes/Surgery_Stand_In.h"
 
-#if __has_include("game/surgery/ear/Ear_Surgery.h")
 #include "game/surgery/ear/Ear_Surgery.h"
-#define MEDIPLUME_HAVE_EAR_SURGERY 1
-#endif
 #if __has_include("game/surgery/mouth/Mouth_Surgery.h")
 #include "game/surgery/mouth/Mouth_Surgery.h"
 #define MEDIPLUME_HAVE_MOUTH_SURGERY 1
@@ -27,11 +24,7 @@ engine::Scene* surgeryScene(int level)
     switch (level)
     {
     case 1:
-#ifdef MEDIPLUME_HAVE_EAR_SURGERY
         return Ear_Surgery::createScene();
-#else
-        return Surgery_Stand_In::createScene(level);
-#endif
     case 2:
 #ifdef MEDIPLUME_HAVE_MOUTH_SURGERY
         return Mouth_Surgery::createScene();

@@ -99,10 +99,7 @@ TEST_F(Chooser, onTheFirstVisitTheAmbulanceWaitsAtTheEarHospitalWhichOpensAtOnce
     EXPECT_EQ(game::globals().selectedLevel, 1);
     EXPECT_TRUE(engine::director().isTransitioning());
     driver.advance(1.1);
-    auto* standIn = findLayer<game::Surgery_Stand_In>(driver);
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->level(), 1);
-    EXPECT_EQ(standIn->title->string(), "Ear surgery");
+    EXPECT_EQ(sceneClass(), "Ear_Surgery");
 }
 
 TEST_F(Chooser, drivingForwardToTheNoseHospitalPassesBehindTheEarHospital)

@@ -1,0 +1,86 @@
+#include "game/surgery/SurgeryTools.h"
+
+#include "game/app/Design.h"
+
+#include <algorithm>
+
+namespace game
+{
+
+using namespace engine;
+
+bool isReady(const Node* thumb)
+{
+    return thumb->opacity() == kThumbReady;
+}
+
+void showThumb(Node* thumb)
+{
+    thumb->setScale(designScale());
+}
+
+void activateThumb(Node* thumb)
+{
+    thumb->setOpacity(kThumbReady);
+    thumb->run(sequence(scaleTo(0.2, designScale() * 1.2f), scaleTo(0.2, designScale())));
+}
+
+void parkOffScreen(Node* node)
+{
+    node->setPosition(kOffScreen);
+}
+
+void takeTool(Node* thumb, Node* tool, Vec2 finger)
+{
+    thumb->setScale(0);
+    tool->setPosition(finger);
+}
+
+void returnTool(Node* thumb, Node* tool)
+{
+    parkOffScreen(tool);
+    showThumb(thumb);
+}
+
+Vec2 belowLine(Vec2 finger, float ceiling)
+{
+    return {finger.x, std::min(finger.y, designY(ceiling))};
+}
+
+Act wiggle(const Vec2 (&moves)[4], double each, unsigned times)
+{
+    std::vector<Act> round;
+    for (const Vec2& m : moves)
+        round.push_back(moveBy(each, at(m.x, m.y)));
+    return engine::repeat(sequence(std::move(round)), times);
+}
+
+Rect boxIn(const Node* node, const Node* space)
+{
+    const Node* parent = node->parent();
+    const Rect box = node->boundingBox();
+    if (!parent || parent == space) return box;
+    return (space->worldToNodeTransform() * parent->nodeToWorldTransform()).applyToRect(box);
+}
+
+Rect tipBox(const Node* tip, const Node* space)
+{
+    const Node* tool = tip->parent();
+    const Vec2 world = tool ? tool->convertToWorldSpace(tip->position()) : tip->position();
+    const Vec2 centre = space->convertToNodeSpace(world);
+    const Size size = tip->contentSize();
+    return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
+}
+
+bool tipMeets(const Node* tip, const Node* target, const Node* space)
+{
+    return tipBox(tip, space).intersectsRect(boxIn(target, space));
+}
+
+bool workAway(Node* dirt, bool touching, int step, int threshold)
+{
+    if (touching && dirt->opacity() > threshold) dirt->setOpacity(std::max(dirt->opacity() - step, 0));
+    return dirt->opacity() <= threshold;
+}
+
+} // namespace game

@@ -153,7 +153,12 @@ protected:
 
     void playToStep(int step)
     {
-        if (step >= 3) playToStep3();
+        if (step >= 2)
+        {
+            openLeftEar();
+            openRightEar();
+        }
+        if (step >= 3) cleanBothEars();
         if (step >= 4) mixAndDrip();
         if (step >= 5) killAllGerms();
         if (step >= 6)

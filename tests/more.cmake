@@ -70,3 +70,12 @@ if(TARGET mediplume_android_jni)
   endif()
   gtest_discover_tests(android_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${android_test_properties})
 endif()
+
+# The desktop host: scripts, options, host calls and dumps, and runs of the mediplume program itself.
+if(TARGET mediplume_cli AND TARGET mediplume_host_services)
+  mediplume_test_folder(desktop mediplume_cli mediplume_host_services engine)
+  if(TARGET desktop_tests AND TARGET mediplume)
+    add_dependencies(desktop_tests mediplume)
+    target_compile_definitions(desktop_tests PRIVATE MEDIPLUME_PROGRAM="$<TARGET_FILE:mediplume>")
+  endif()
+endif()

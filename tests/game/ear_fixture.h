@@ -59,10 +59,7 @@ protected:
         driver.advance(1.8); // the scanner comes up
     }
     // Step 2: the scanner cleans the left ear, then the right (its tip stays below y 350 + offset).
-    void cleanEar(const Sprite* dirt)
-    {
-        dragToolOnto(ear->tool2Thumb, ear->scanner, ear->scannerTip, dirt);
-    }
+    void cleanEar(const Sprite* dirt) { dragToolOnto(ear->tool2Thumb, ear->scanner, ear->scannerTip, dirt); }
     void cleanBothEars()
     {
         cleanEar(ear->leftEarDirt);

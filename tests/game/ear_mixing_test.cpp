@@ -35,11 +35,13 @@ protected:
     Sprite* cap(int k) const { return ear->caps[static_cast<std::size_t>(k)]; }
     long ticks() const
     {
-        return static_cast<long>(driver.findAll([](const Node* n)
-                                                {
-                                                    auto* s = dynamic_cast<const Sprite*>(n);
-                                                    return s && s->imageFile() == "right_sign.png";
-                                                })
+        return static_cast<long>(driver
+                                     .findAll(
+                                         [](const Node* n)
+                                         {
+                                             auto* s = dynamic_cast<const Sprite*>(n);
+                                             return s && s->imageFile() == "right_sign.png";
+                                         })
                                      .size());
     }
     void expectOnShelf(int k)
@@ -72,7 +74,8 @@ TEST_F(EarTest, theRecipeIsThreeDistinctBottlesShownAtTheTop)
             EXPECT_GE(r[k], 0);
             EXPECT_LE(r[k], 7);
             seen.insert(r[k]);
-            EXPECT_EQ(scene->recipeBottles[k]->imageFile(), "ES_M1_bottle_" + std::to_string(r[k] + 1) + ".png");
+            EXPECT_EQ(scene->recipeBottles[k]->imageFile(),
+                      "ES_M1_bottle_" + std::to_string(r[k] + 1) + ".png");
             EXPECT_EQ(scene->recipeBottles[k]->tag(), r[k] + 1);
         }
         driver.tick(); // lets the unused scene go

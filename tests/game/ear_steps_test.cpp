@@ -17,9 +17,11 @@ TEST_F(EarTest, theSceneStartsWithTheLeftEarPendingAndTheHandPointingAtThePlucke
     EXPECT_EQ(ear->rightEarDirt->opacity(), 255);
     EXPECT_EQ(ear->tool1Thumb->position(), Vec2(510, 55));
     EXPECT_EQ(ear->tool1Thumb->imageFile(), "ES_tool_1_thumb.png");
-    for (const Sprite* later : {ear->tool2Thumb, ear->tool3Thumb, ear->tool4Thumb, ear->tool5Thumb, ear->tool6Thumb})
+    for (const Sprite* later :
+         {ear->tool2Thumb, ear->tool3Thumb, ear->tool4Thumb, ear->tool5Thumb, ear->tool6Thumb})
         EXPECT_EQ(later->position().y, -250);
-    for (const Sprite* tip : {ear->leftPluckerTip, ear->scannerTip, ear->tool4Tip, ear->tool5Tip, ear->lensCentre})
+    for (const Sprite* tip :
+         {ear->leftPluckerTip, ear->scannerTip, ear->tool4Tip, ear->tool5Tip, ear->lensCentre})
     {
         EXPECT_EQ(tip->imageFile(), "Round_indication.png");
         EXPECT_FALSE(tip->isVisible());
@@ -98,7 +100,7 @@ TEST_F(EarTest, theScannerCleansTheLeftEarFirstThenTheRight)
     EXPECT_EQ(ear->tool4Thumb->position(), Vec2(358, 114));
     EXPECT_EQ(ear->tool5Thumb->position(), Vec2(567, 74));
     EXPECT_EQ(ear->tool6Thumb->position(), Vec2(777, 105));
-    EXPECT_FLOAT_EQ(ear->tool2Thumb->scaleX(), 0); // the scanner is put away
+    EXPECT_FLOAT_EQ(ear->tool2Thumb->scaleX(), 0);           // the scanner is put away
     EXPECT_GT(ear->tool3Thumb->numberOfRunningActions(), 0); // it pulses: the next tool
 }
 
@@ -148,16 +150,16 @@ TEST_P(EarMiss, aMissReturnsTheToolAndKeepsTheStep)
     EXPECT_EQ(lipsImage(), face("C%d_lips_normal.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EarTools, EarMiss,
-                         ::testing::Values(MissCase{1, &game::Ear_Surgery::tool1Thumb, &game::Ear_Surgery::leftPlucker,
-                                                    &game::Ear_Surgery::leftPluckerTip},
-                                           MissCase{2, &game::Ear_Surgery::tool2Thumb, &game::Ear_Surgery::scanner,
-                                                    &game::Ear_Surgery::scannerTip},
-                                           MissCase{4, &game::Ear_Surgery::tool4Thumb, &game::Ear_Surgery::tool4,
-                                                    &game::Ear_Surgery::tool4Tip},
-                                           MissCase{5, &game::Ear_Surgery::tool5Thumb, &game::Ear_Surgery::tool5,
-                                                    &game::Ear_Surgery::tool5Tip}),
-                         [](const auto& info) { return "step" + std::to_string(info.param.step); });
+INSTANTIATE_TEST_SUITE_P(
+    EarTools, EarMiss,
+    ::testing::Values(
+        MissCase{1, &game::Ear_Surgery::tool1Thumb, &game::Ear_Surgery::leftPlucker,
+                 &game::Ear_Surgery::leftPluckerTip},
+        MissCase{2, &game::Ear_Surgery::tool2Thumb, &game::Ear_Surgery::scanner,
+                 &game::Ear_Surgery::scannerTip},
+        MissCase{4, &game::Ear_Surgery::tool4Thumb, &game::Ear_Surgery::tool4, &game::Ear_Surgery::tool4Tip},
+        MissCase{5, &game::Ear_Surgery::tool5Thumb, &game::Ear_Surgery::tool5, &game::Ear_Surgery::tool5Tip}),
+    [](const auto& info) { return "step" + std::to_string(info.param.step); });
 
 TEST_F(EarTest, theScannerAndTheSuctionToolNeverRiseAboveTheirLines)
 {

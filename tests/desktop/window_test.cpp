@@ -1,0 +1,168 @@
+// The windowed program under a virtual X server: a real mouse click and a real Escape key go through
+// SDL's event path into the game, and the recording shows them. Skipped where Xvfb or xdotool is
+// missing.
+#include "Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using desktop_test::readFile;
+using desktop_test::RunOptions;
+using desktop_test::runProgram;
+using desktop_test::TempDir;
+using desktop_test::writeFile;
+
+namespace
+{
+bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// An Xvfb server on a free display, killed with the object.
+class VirtualScreen
+{
+public:
+    VirtualScreen()
+    {
+        for (int n = 91; n < 160; ++n)
+            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+                !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            {
+                display_ = ":" + std::to_string(n);
+                socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
+                break;
+            }
+        if (display_.empty()) return;
+        std::vector<std::string> args = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 200 && pid_ && !fs::exists(socket_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~VirtualScreen()
+    {
+        if (pid_)
+        {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    bool ready() const { return pid_ && fs::exists(socket_); }
+    const std::string& display() const { return display_; }
+
+private:
+    std::string display_, socket_;
+    pid_t pid_ = 0;
+};
+
+RunOptions onScreen(const VirtualScreen& screen, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    RunOptions o;
+    o.program = "xdotool";
+    o.env = {"DISPLAY=" + screen.display()};
+    o.limit = limit;
+    return o;
+}
+} // namespace
+
+TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
+{
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    VirtualScreen screen;
+    if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
+
+    TempDir dir;
+    // The run ends by itself; the input comes from the X server, not from the script.
+    writeFile(dir / "s.txt", "wait 9\nquit\n");
+    RunOptions game;
+    game.env = {"DISPLAY=" + screen.display(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                // Mesa and Xlib keep allocations to the end of the process that are not ours.
+                "ASAN_OPTIONS=detect_leaks=0"};
+    game.limit = std::chrono::seconds(90);
+    desktop_test::RunResult result;
+    std::thread run(
+        [&]
+        {
+            result =
+                runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
+                            dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end", dir / "end.json"},
+                           game);
+        });
+
+    // Wait for the window, then click the title's middle and, once its fade is over, press Escape.
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i)
+    {
+        const auto found = runProgram({"search", "--name", "^Mediplume$"}, onScreen(screen));
+        std::stringstream ids(found.out);
+        ids >> window;
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int x = 0, y = 0;
+    if (!window.empty())
+    {
+        const auto geometry = runProgram({"getwindowgeometry", "--shell", window}, onScreen(screen));
+        std::stringstream lines(geometry.out);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.starts_with("X=")) x = std::stoi(line.substr(2));
+            if (line.starts_with("Y=")) y = std::stoi(line.substr(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
+        runProgram({"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
+                   onScreen(screen));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        runProgram({"key", "Escape"}, onScreen(screen));
+    }
+    run.join();
+
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << result.err;
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir / "rec.txt");
+    EXPECT_NE(recording.find("down 512 299.52\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("up 512 299.52\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("key back"), std::string::npos) << recording;
+    const auto end = nlohmann::json::parse(readFile(dir / "end.json"), nullptr, false);
+    ASSERT_FALSE(end.is_discarded()) << result.err;
+    EXPECT_EQ(end["frame_size"]["w"], 800);
+    EXPECT_EQ(end["frame_size"]["h"], 600);
+
+    // The same input replayed headless reaches the same scene on the same frame.
+    const auto replay =
+        runProgram({"--headless", "--seed", "3", "--frame", "800x600", "--data", dir / "data2", "--script",
+                    dir / "rec.txt", "--dump-at", "end", dir / "replay.json"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const auto again = nlohmann::json::parse(readFile(dir / "replay.json"), nullptr, false);
+    EXPECT_EQ(again["frame"], end["frame"]);
+    EXPECT_EQ(again["scene"], end["scene"]);
+    EXPECT_EQ(again["tree"], end["tree"]);
+}

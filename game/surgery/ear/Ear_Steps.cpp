@@ -34,7 +34,15 @@ constexpr Vec2 kRightNerveStop{830, 474};
 
 // Where everything leaves to at the end.
 constexpr Vec2 kPanelAway{155, -250};
-constexpr float kToolsAwayY = -250;
+struct Away
+{
+    Sprite* Ear_Surgery::*thumb;
+    Vec2 point;
+};
+constexpr Away kToolsAway[] = {{&Ear_Surgery::tool3Thumb, {155, -250}},
+                               {&Ear_Surgery::tool4Thumb, {358, -250}},
+                               {&Ear_Surgery::tool5Thumb, {567, -250}},
+                               {&Ear_Surgery::tool6Thumb, {777, -250}}};
 
 Hand_Indication* hand()
 {
@@ -135,14 +143,7 @@ void Ear_Surgery::suckLeftEar()
     dragging = false;
     tool5->setPosition(at(kLeftSuction.x, kLeftSuction.y));
     tool5->run(sequence(wiggle(kSuctionWiggle, 0.2, 4), delay(0.8), place(kOffScreen),
-                        call(
-                            [this]
-                            {
-                                hand()->Particle(leftEar->position(), 0.1f, false);
-                                showThumb(tool5Thumb);
-                                hand()->Particle(leftEar->position(), 0.1f, false);
-                                hand()->OneWayMove(at(585, 95), at(835, 420), -30, 0.3f, 0.7f, -1);
-                            })));
+                        call([this] { leftEarSucked(); })));
     leftGreenDirt->run(fadeOut(3.2));
     leftEar->setOpacity(254);
     rightEar->setOpacity(254); // the right ear is the target now
@@ -157,18 +158,29 @@ void Ear_Surgery::suckRightEar()
     dragging = false;
     tool5->setPosition(at(kRightSuction.x, kRightSuction.y));
     tool5->run(sequence(wiggle(kSuctionWiggle, 0.2, 4), delay(0.8), place(kOffScreen),
-                        call(
-                            [this]
-                            {
-                                hand()->Particle(rightEar->position(), 0.1f, false);
-                                showThumb(tool5Thumb);
-                                step = 6;
-                            })));
+                        call([this] { rightEarSucked(); })));
     rightGreenDirt->run(fadeOut(3.2));
     scaleAction(tool6Thumb, 4.5f, forever);
     rightEar->setOpacity(255);
     sadExpression();
     restartBlink(3.5f);
+}
+
+// The suction tool is put away after the left ear: sparkles, and the hand points it at the right ear.
+void Ear_Surgery::leftEarSucked()
+{
+    hand()->Particle(leftEar->position(), 0.1f, false);
+    showThumb(tool5Thumb);
+    hand()->Particle(leftEar->position(), 0.1f, false);
+    hand()->OneWayMove(at(585, 95), at(835, 420), -30, 0.3f, 0.7f, -1);
+}
+
+// The suction tool is put away after the right ear: the lens's turn.
+void Ear_Surgery::rightEarSucked()
+{
+    hand()->Particle(rightEar->position(), 0.1f, false);
+    showThumb(tool5Thumb);
+    step = 6;
 }
 
 // --- Step 6: the x-ray lens ----------------------------------------------------------------------
@@ -233,8 +245,8 @@ void Ear_Surgery::completeView()
         sequence(delay(0.2), spawn(scaleTo(0.4, 0.55f), rotateTo(0.4, 20), moveTo(0.4, at(307, 402)))));
     rightEar->run(sequence(delay(0.2), spawn(scaleTo(0.4, 0.55f), moveTo(0.4, at(699, 406)))));
     panel->run(sequence(delay(1), backOut(moveTo(0.5, at(kPanelAway.x, kPanelAway.y)))));
-    for (Sprite* thumb : {tool3Thumb, tool4Thumb, tool5Thumb, tool6Thumb})
-        thumb->run(backOut(moveTo(0.5, {thumb->position().x, designY(kToolsAwayY)})));
+    for (const Away& a : kToolsAway)
+        (this->*a.thumb)->run(backOut(moveTo(0.5, at(a.point.x, a.point.y))));
     scheduleOnce(&Ear_Surgery::openReportcard, 3);
 }
 

@@ -180,6 +180,8 @@ private:
     // Step 5.
     void suckLeftEar();
     void suckRightEar();
+    void leftEarSucked();
+    void rightEarSucked();
     // Step 6.
     void moveLens();
     void playXraySound();

@@ -388,6 +388,15 @@ std::string formatSeconds(long frames)
     return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
+namespace
+{
+// Quoted, unless it holds a quote: such a name was one word, and stays one.
+std::string fileName(const std::string& name)
+{
+    return name.find('"') == std::string::npos ? "\"" + name + "\"" : name;
+}
+} // namespace
+
 std::string formatCommand(const Command& c)
 {
     auto point = [](engine::Vec2 p) { return formatNumber(p.x) + " " + formatNumber(p.y); };
@@ -421,9 +430,9 @@ std::string formatCommand(const Command& c)
     case Kind::Foreground:
         return "foreground";
     case Kind::Dump:
-        return "dump \"" + c.text + "\"";
+        return "dump " + fileName(c.text);
     case Kind::Screenshot:
-        return "screenshot \"" + c.text + "\"";
+        return "screenshot " + fileName(c.text);
     case Kind::Quit:
         return "quit";
     }

@@ -236,8 +236,13 @@ void Ear_Surgery::pour(int k)
                          delay(0.4), jumpTo(kHopTime, bottleHomes[i], designY(kHopHeight), 1)));
     caps[i]->run(sequence(delay(3.7), jumpTo(kHopTime, capHomes[i], designY(kHopHeight), 1)));
     ParticleSystem* drops = bottleDrops[i];
-    drops->run(sequence(delay(0.9), call([drops] { drops->resetSystem(); })));
-    hand()->Particle(fromPanel(this, mixingPanel, bowl->position()), 0, false);
+    const Vec2 bowlAt = fromPanel(this, mixingPanel, bowl->position());
+    drops->run(sequence(delay(0.9), call(
+                                        [drops, bowlAt]
+                                        {
+                                            drops->resetSystem(); // a second of drops into the bowl
+                                            hand()->Particle(bowlAt, 0, false);
+                                        })));
     hand()->HideRound1();
     bottle->setLocalZOrder(1);
 

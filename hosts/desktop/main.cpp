@@ -498,6 +498,7 @@ int main(int argc, char** argv)
 
     // --- A clean end: outputs, the store on disk, everything released in order ---
     if (status == 0 && session.finish(recorder.isOpen() ? &recorder : nullptr) > 0) status = 1;
+    if (status == 0) status = session.playerStatus();
     engine::services().store->flush();
     director.reset();
     engine::setPictureRenderer({});

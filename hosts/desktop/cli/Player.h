@@ -32,6 +32,9 @@ public:
     // and queues input through the context's InputPort. Returns false once it has finished; it is
     // not called again after that. A headless run ends then.
     virtual bool step() = 0;
+    // The program's exit status for a run that played to the end (0: all went well); asked once
+    // step() has returned false.
+    virtual int exitStatus() const { return 0; }
 };
 
 // Makes the player for a run; null when it cannot play what was asked (it says why on the log).

@@ -80,6 +80,8 @@ public:
     // were asked for could not be made (each said on standard error).
     int finish(Recorder* recorder);
     int failures() const { return failures_; }
+    // The player's exit status once it has finished; 0 without a player or while it plays.
+    int playerStatus() const { return player_ && playerDone_ ? player_->exitStatus() : 0; }
 
 private:
     void writeDump(const std::string& file);

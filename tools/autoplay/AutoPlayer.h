@@ -1,0 +1,173 @@
+#pragma once
+// The built-in player: plays the game through a list of surgeries as a child would, each to its
+// report card and back to the chooser. Every move is decided from what the running scene shows now
+// (pictures, boxes, opacities, visibility, the store), never from a remembered plan, so it can take
+// over from any scene: the title, the chooser, the loading scene, a surgery half done with a
+// mini-game open, a report card. A watchdog fails the run when the game stops getting anywhere.
+#include "tools/autoplay/SceneView.h"
+#include "tools/autoplay/Watchdog.h"
+
+#include "engine/core/Random.h"
+#include "engine/input/EventDispatcher.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace autoplay
+{
+
+// Where the player's fingers, keys and text go.
+class Input
+{
+public:
+    virtual ~Input() = default;
+    // A finger at a design point (x right, y up).
+    virtual void touch(engine::TouchPhase phase, engine::Vec2 point, int finger) = 0;
+    virtual void keyBack() = 0;
+    // Typed one character at a time into the attached text field.
+    virtual void type(const std::string& utf8) = 0;
+    virtual void backspace() = 0;
+};
+
+// The surgeries by name, in the chooser's order (building n opens surgery n).
+inline const std::vector<std::string> kSurgeries = {"ear", "mouth", "eye", "nose"};
+// 1–4 for a surgery's name; 0 for anything else.
+int surgeryLevel(const std::string& name);
+// The surgeries this player knows how to play and that the game has built: the default list.
+std::vector<std::string> playableSurgeries();
+// True when the game has a real scene for the surgery (not the stand-in).
+bool surgeryBuilt(int level);
+// Why the player cannot play `surgeries` (an unknown name, or a built surgery it has no way through);
+// empty when it can.
+std::string unplayable(const std::vector<std::string>& surgeries);
+
+struct Outcome
+{
+    enum class Result
+    {
+        Pending,
+        Done,    // its report card came with its stamp stored
+        Skipped, // not built: its building opens the stand-in, which has no way to its card
+        Failed,
+    };
+    std::string surgery;
+    Result result = Result::Pending;
+    std::string why; // for Skipped and Failed
+};
+
+struct PlayerConfig
+{
+    std::vector<std::string> surgeries; // empty: playableSurgeries()
+    // No progress for this many engine seconds fails the run.
+    double watchdogSeconds = 60;
+    // One surgery may take at most this long (engine seconds) from the moment the player turns to it.
+    double surgerySeconds = 900;
+};
+
+class AutoPlayer
+{
+public:
+    AutoPlayer(PlayerConfig config, Input& input, engine::Random& random);
+
+    // Acts between two frames. Returns false once every surgery is resolved (and the game is back on
+    // the chooser) or the run has failed; not to be called again after that.
+    bool step();
+
+    const std::vector<Outcome>& outcomes() const { return outcomes_; }
+    // Every surgery reached its report card with its stamp stored.
+    bool succeeded() const;
+    bool failed() const { return failed_; }
+    // One line per surgery: "ear: done", "mouth: skipped (...)", ...
+    std::string report() const;
+
+    // A point the finger aims for while dragging, re-decided every frame from the scene; `release`
+    // lifts the finger there. No aim at all lifts it where it is.
+    struct Aim
+    {
+        engine::Vec2 goal;
+        bool release = false;
+    };
+    using AimFn = std::function<std::optional<Aim>(const SceneView&, engine::Vec2 finger, int frame)>;
+
+    // --- Gestures, for the scene players ---
+    void tap(engine::Vec2 p);
+    // Down at `from`, then a move a frame towards what `aim` says, then up.
+    void drag(engine::Vec2 from, AimFn aim, double maxSeconds = 5);
+    // Taps the field, rubs out `erase` characters and types `text`.
+    void typeInto(engine::Vec2 field, int erase, const std::string& text);
+    void keyBack();
+    // Does nothing for this long.
+    void wait(double seconds);
+
+    // --- What the scene players need to know ---
+    engine::Random& random() { return random_; }
+    // The surgery being played: the first one not resolved; null when all are.
+    Outcome* target();
+    void resolve(Outcome& o, Outcome::Result result, const std::string& why = {});
+    void fail(const std::string& why);
+    // The last scene player asked to come back here once it has left the surgery and all is done.
+    bool allResolved() const;
+
+private:
+    struct Event
+    {
+        enum class Kind
+        {
+            Down,
+            Move,
+            Up,
+            Back,
+            Type,
+            Backspace,
+        } kind;
+        engine::Vec2 at;
+        std::string text;
+    };
+    using Slot = std::vector<Event>; // what happens between two frames
+
+    struct Drag
+    {
+        engine::Vec2 finger;
+        AimFn aim;
+        int frame = 0;
+        int framesLeft = 0;
+    };
+
+    void emit(const Event& e);
+    void stepDrag(const SceneView& view);
+    void decide(const SceneView& view);
+    void checkWatchdog(const SceneView& view);
+
+    // The scene players (MenuPlay.cpp, EarPlay.cpp).
+    void playTitle(const SceneView& v);
+    void playPatientChoice(const SceneView& v);
+    void playNameOverlay(const SceneView& v, const Seen& overlay);
+    void playChooser(const SceneView& v);
+    void playReportCard(const SceneView& v, int level);
+    void leaveSurgery(const SceneView& v);
+    void playStandIn(const SceneView& v, int level);
+    void playEar(const SceneView& v);
+    void playEarMixing(const SceneView& v, int panel);
+    void playEarGerms(const SceneView& v, int panel);
+    void playEarNerves(const SceneView& v, int panel);
+    void dragTool(const SceneView& v, const Seen& thumb, const std::string& toolImage,
+                  std::function<const Seen*(const SceneView&)> target);
+
+    PlayerConfig config_;
+    Input& input_;
+    engine::Random& random_;
+    std::vector<Outcome> outcomes_;
+    std::deque<Slot> slots_;
+    std::optional<Drag> drag_;
+    Watchdog watchdog_;
+    const Outcome* watched_ = nullptr; // the surgery the clock and the watchdog run for
+    double targetSince_ = 0;
+    long frames_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+} // namespace autoplay

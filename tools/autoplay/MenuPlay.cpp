@@ -1,0 +1,139 @@
+// The way to a surgery and back: the title's play button, a patient, a name and an age (or skip),
+// the chooser's building, the report card, and the settings overlay's level button out of a surgery.
+#include "tools/autoplay/AutoPlayer.h"
+
+#include "engine/platform/Services.h"
+
+#include <cmath>
+#include <string>
+
+namespace autoplay
+{
+namespace
+{
+// What a child might call the patient: short, some with letters of two bytes.
+const char* const kNames[] = {"Mia", "Leo", "Zoë", "Noah", "Ana", "Jonas", "Ida", "Émile"};
+
+int characters(std::string_view utf8)
+{
+    int n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+bool blank(std::string_view text)
+{
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+float distance(engine::Vec2 a, engine::Vec2 b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+} // namespace
+
+void AutoPlayer::playTitle(const SceneView& v)
+{
+    if (!v.touchable()) return;
+    if (const Seen* play = v.byImage("MainScreen_Play.png")) tap(play->centre());
+}
+
+void AutoPlayer::playPatientChoice(const SceneView& v)
+{
+    if (const Seen* overlay = v.byClass("Name_Screen")) return playNameOverlay(v, *overlay);
+    if (!v.touchable()) return;
+    const int n = random_.uniformInt(1, 4);
+    const Seen* patient = v.byImage("CS_Character_" + std::to_string(n) + ".png");
+    // A patient still popping up is left to finish.
+    if (patient && patient->actions == 0 && patient->scaled()) tap(patient->centre());
+}
+
+void AutoPlayer::playNameOverlay(const SceneView& v, const Seen& overlay)
+{
+    // Wait while it drops in or lifts its fields above the keyboard.
+    if (!v.touchable() || overlay.actions > 0) return;
+    const int within = v.indexOf(&overlay);
+    const Seen* name = v.find([](const Seen& s) { return s.placeholder == "Enter Username"; }, within);
+    const Seen* age = v.find([](const Seen& s) { return s.placeholder == "Enter Age"; }, within);
+    const Seen* ok = v.byImage("Name_ok.png", within);
+    const Seen* skip = v.byImage("Name_skip.png", within);
+    if (!name || !age || !ok || !skip) return;
+    // OK or skip was pressed (254): the overlay is on its way out; a tap now would only get in its way.
+    if (ok->opacity != 255 || skip->opacity != 255) return;
+
+    if (blank(name->text))
+    {
+        // Nothing typed yet: sometimes the child just skips.
+        if (name->text.empty() && age->text.empty() && random_.uniformInt(0, 2) == 0)
+            return tap(skip->centre());
+        const char* typed = kNames[random_.uniformInt(0, static_cast<int>(std::size(kNames)) - 1)];
+        return typeInto(name->centre(), characters(name->text), typed);
+    }
+    if (age->text.empty()) return typeInto(age->centre(), 0, std::to_string(random_.uniformInt(3, 12)));
+    tap(ok->centre());
+}
+
+void AutoPlayer::playChooser(const SceneView& v)
+{
+    const Outcome* t = target();
+    if (!t)
+    {
+        finished_ = true; // every surgery is resolved and the game is back on the street
+        return;
+    }
+    if (!v.touchable()) return;
+    const Seen* ambulance =
+        v.find([](const Seen& s) { return s.image.starts_with("LevelScreen_ambulance"); });
+    if (ambulance && ambulance->actions > 0) return;
+    const int level = surgeryLevel(t->surgery);
+    if (const Seen* building = v.byImage("LevelScreen_building" + std::to_string(level) + ".png"))
+        if (building->actions == 0) tap(building->centre());
+}
+
+void AutoPlayer::playReportCard(const SceneView& v, int level)
+{
+    const Seen* card = v.byClass("Report_Card");
+    if (Outcome* t = target(); t && level != 0 && surgeryLevel(t->surgery) == level)
+    {
+        const std::string key = "stamp_good" + std::to_string(level - 1);
+        if (SceneView::storeInteger(key) != 0)
+            resolve(*t, Outcome::Result::Done);
+        else
+            return fail("the " + t->surgery + " surgery's report card came, but \"" + key +
+                        "\" is not stored");
+    }
+    // Watch the stamp land and slide back before going.
+    if (const Seen* stamp = v.byImage("RC_stamp.png", v.indexOf(card)); stamp && stamp->actions > 0) return;
+    leaveSurgery(v);
+}
+
+void AutoPlayer::playStandIn(const SceneView& v, int level)
+{
+    if (Outcome* t = target(); t && level != 0 && surgeryLevel(t->surgery) == level)
+        resolve(*t, Outcome::Result::Skipped,
+                "not built yet: its building opens a stand-in with no way to its card");
+    leaveSurgery(v);
+}
+
+// Out through the settings overlay: the gear unfolds it, the level button leads through the loading
+// scene to the chooser. Without the overlay, the back key does the same.
+void AutoPlayer::leaveSurgery(const SceneView& v)
+{
+    if (!v.touchable()) return;
+    const Seen* gear = v.byImage("Setting.png");
+    const Seen* level = v.byImage("menu.png");
+    if (!gear || !level || gear->parent < 0 || level->parent < 0)
+    {
+        keyBack();
+        return wait(1);
+    }
+    // The menus jump out and back one after the other; the gear turns meanwhile.
+    for (const Seen* menu : v.children(v.nodes()[static_cast<std::size_t>(gear->parent)].parent))
+        if (std::string_view(menu->type) == "Menu" && menu->actions > 0) return;
+    if (gear->actions > 0) return;
+    const bool unfolded = distance(level->centre(), gear->centre()) > 40;
+    tap(unfolded ? level->centre() : gear->centre());
+}
+
+} // namespace autoplay

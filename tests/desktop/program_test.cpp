@@ -300,6 +300,19 @@ TEST(Program, HeadlessScreenshotIsAnRgbaPngOfTheFrameSize)
     EXPECT_FALSE(fs::exists(dir / "data/timed.png")); // the writable folder is left as it was
 }
 
+#ifdef MEDIPLUME_HAVE_AUTOPLAY
+TEST(Program, HeadlessAutoplayEndsWhenThePlayerIsDone)
+{
+    TempDir dir;
+    desktop_test::RunOptions patient;
+    patient.limit = std::chrono::seconds(300);
+    const auto r =
+        runProgram(headless(dir, {"--autoplay=ear", "--dump-at", "end", dir / "end.json"}), patient);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(fs::exists(dir / "end.json"));
+}
+#else
 TEST(Program, AutoplayWithoutAPlayerSaysSoAndExitsTwo)
 {
     TempDir dir;
@@ -307,6 +320,7 @@ TEST(Program, AutoplayWithoutAPlayerSaysSoAndExitsTwo)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--autoplay"), std::string::npos) << r.err;
 }
+#endif
 
 TEST(Program, HelpListsTheOptions)
 {

@@ -100,6 +100,11 @@ AutoPlayer::AutoPlayer(PlayerConfig config, Input& input, engine::Random& random
         outcomes_.push_back({name, Outcome::Result::Pending, {}});
 }
 
+AutoPlayer::~AutoPlayer()
+{
+    if (fingerDown_) input_.touch(engine::TouchPhase::Ended, fingerAt_, 0);
+}
+
 Outcome* AutoPlayer::target()
 {
     for (Outcome& o : outcomes_)
@@ -139,7 +144,7 @@ void AutoPlayer::fail(const std::string& why)
     // The state the game was stuck in, for the bug report.
     std::cerr << "autoplay: the run fails: " << why << "\nautoplay: the state at that moment:\n"
               << engine::dumpStateText();
-    if (drag_) input_.touch(engine::TouchPhase::Ended, drag_->finger, 0);
+    if (fingerDown_) emit({Event::Kind::Up, fingerAt_, {}});
     drag_.reset();
     slots_.clear();
 }
@@ -213,6 +218,11 @@ void AutoPlayer::wait(double seconds)
 
 void AutoPlayer::emit(const Event& e)
 {
+    if (e.kind == Event::Kind::Down || e.kind == Event::Kind::Move || e.kind == Event::Kind::Up)
+    {
+        fingerDown_ = e.kind != Event::Kind::Up;
+        fingerAt_ = e.at;
+    }
     switch (e.kind)
     {
     case Event::Kind::Down:

@@ -71,6 +71,10 @@ class AutoPlayer
 {
 public:
     AutoPlayer(PlayerConfig config, Input& input, engine::Random& random);
+    // A player that stops mid-drag lifts its finger where it is.
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     // Acts between two frames. Returns false once every surgery is resolved (and the game is back on
     // the chooser) or the run has failed; not to be called again after that.
@@ -166,6 +170,8 @@ private:
     const Outcome* watched_ = nullptr; // the surgery the clock and the watchdog run for
     double targetSince_ = 0;
     long frames_ = 0;
+    bool fingerDown_ = false;
+    engine::Vec2 fingerAt_;
     bool failed_ = false;
     bool finished_ = false;
 };

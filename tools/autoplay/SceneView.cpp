@@ -72,6 +72,7 @@ SceneView SceneView::capture()
     if (const engine::Scene* scene = d.runningScene())
     {
         v.scene_ = scene->mainLayerClass();
+        v.sceneId_ = scene;
         v.nodes_.reserve(512);
         for (const engine::Node* child : scene->sortedChildren())
             add(v.nodes_, *child, -1, 0, true);

@@ -57,6 +57,8 @@ public:
     const std::vector<Seen>& nodes() const { return nodes_; }
     // The class of the running scene's main layer (the dump's "scene"); empty without a scene.
     const std::string& scene() const { return scene_; }
+    // Tells one running scene from the next, even of the same class.
+    const void* sceneId() const { return sceneId_; }
     bool transitioning() const { return transitioning_; }
     bool dispatcherOn() const { return dispatcherOn_; }
     double time() const { return time_; }
@@ -79,6 +81,7 @@ public:
 private:
     std::vector<Seen> nodes_;
     std::string scene_;
+    const void* sceneId_ = nullptr;
     bool transitioning_ = false;
     bool dispatcherOn_ = false;
     double time_ = 0;

@@ -26,14 +26,16 @@ void Watchdog::restart(double now)
 {
     facts_.clear();
     scene_.clear();
+    sceneId_ = nullptr;
     lastProgress_ = now;
 }
 
 void Watchdog::observe(const SceneView& view)
 {
-    if (view.scene() != scene_)
+    if (view.scene() != scene_ || view.sceneId() != sceneId_)
     {
         scene_ = view.scene();
+        sceneId_ = view.sceneId();
         facts_.clear();
         lastProgress_ = view.time();
     }

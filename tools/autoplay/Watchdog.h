@@ -26,6 +26,7 @@ public:
 
 private:
     std::string scene_;
+    const void* sceneId_ = nullptr;
     std::unordered_set<std::uint64_t> facts_;
     double lastProgress_ = 0;
 };

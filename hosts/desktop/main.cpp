@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/RenderTexture.h"
 #include "engine/platform/Services.h"
+#include "engine/render/SceneDrawer.h"
 #include "game/app/Entry.h"
 #include "hosts/desktop/Rendering.h"
 #include "hosts/desktop/cli/Input.h"
@@ -411,6 +412,15 @@ int main(int argc, char** argv)
     director.setFrameSize(w.window
                               ? w.drawableSize()
                               : engine::Size(static_cast<float>(o.frameW), static_cast<float>(o.frameH)));
+    // One tree walk per backend, kept for the run: it holds the text pictures it has made there.
+    setSceneDrawer(
+        [](engine::RenderBackend& backend, engine::Node* root)
+        {
+            static std::map<engine::RenderBackend*, std::unique_ptr<engine::SceneDrawer>> walks;
+            auto& walk = walks[&backend];
+            if (!walk) walk = std::make_unique<engine::SceneDrawer>(backend);
+            walk->drawTree(root);
+        });
     HeadlessFrameRenderer headlessFrames;
     if (o.headless) director.setRenderer(&headlessFrames);
     installPictureRenderer(w.renderer.get());

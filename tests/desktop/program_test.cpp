@@ -3,6 +3,7 @@
 
 #include "engine/media/Image.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -296,6 +297,19 @@ TEST(Program, HeadlessScreenshotIsAnRgbaPngOfTheFrameSize)
         ASSERT_TRUE(image) << error;
         EXPECT_EQ(image->width, 640);
         EXPECT_EQ(image->height, 400);
+        if (r.err.find("no headless OpenGL ES context") != std::string::npos)
+            continue; // a machine without EGL gets transparent pictures, and says so
+        // The title's background fills the frame: opaque everywhere, and not one flat colour.
+        const auto pixel = [&](int x, int y)
+        { return &image->pixels[static_cast<std::size_t>((y * 640 + x) * 4)]; };
+        EXPECT_EQ(pixel(5, 5)[3], 255);
+        EXPECT_EQ(pixel(320, 200)[3], 255);
+        EXPECT_EQ(pixel(635, 395)[3], 255);
+        bool varied = false;
+        for (int y = 0; y < 400 && !varied; y += 7)
+            for (int x = 0; x < 640 && !varied; x += 7)
+                varied = std::memcmp(pixel(x, y), pixel(0, 0), 3) != 0;
+        EXPECT_TRUE(varied) << "the picture shows the scene, not a flat fill";
     }
     EXPECT_FALSE(fs::exists(dir / "data/timed.png")); // the writable folder is left as it was
 }

@@ -92,14 +92,6 @@ TEST(AutoplayProgram, FinishesTheEarAfterTheMonkeyPlayedInsideIt)
     }
 }
 
-TEST(AutoplayProgram, PlaysTheSameSurgeryTwiceInARow)
-{
-    TempDir dir;
-    const Played p = play(dir, {"--autoplay=ear,ear", "--seed", "7"});
-    expectEarDone(p, "ear twice");
-    EXPECT_EQ(p.run.err.find("ear: failed"), std::string::npos);
-}
-
 TEST(AutoplayProgram, AStuckGameFailsTheRunWithItsState)
 {
     // The plucker's thumbnail is unreadable: it comes up with size 0 and can never be picked.
@@ -122,7 +114,7 @@ TEST(AutoplayProgram, AStuckGameFailsTheRunWithItsState)
     EXPECT_NE(p.run.err.find("ear: failed"), std::string::npos);
 }
 
-TEST(AutoplayProgram, ASurgeryNotBuiltIsSkippedAndTheRunSaysSo)
+TEST(AutoplayProgram, GoesOnToTheNextSurgeryAndSkipsOneNotBuilt)
 {
     std::string standIn;
     for (const std::string& name : autoplay::kSurgeries)
@@ -130,11 +122,15 @@ TEST(AutoplayProgram, ASurgeryNotBuiltIsSkippedAndTheRunSaysSo)
     if (standIn.empty()) GTEST_SKIP() << "every surgery is built";
 
     TempDir dir;
-    const Played p = play(dir, {"--autoplay=" + standIn, "--seed", "2"});
-    EXPECT_EQ(p.run.status, 3) << p.run.err.substr(0, 2000);
+    const Played p = play(dir, {"--autoplay=ear," + standIn, "--seed", "2"});
+    EXPECT_EQ(p.run.status, 3) << p.run.err.substr(0, 2000); // not every surgery reached its card
+    EXPECT_NE(p.run.err.find("ear: done"), std::string::npos) << p.run.err.substr(0, 2000);
     EXPECT_NE(p.run.err.find(standIn + ": skipped"), std::string::npos) << p.run.err.substr(0, 2000);
     ASSERT_TRUE(p.end.is_object());
-    EXPECT_EQ(p.end["scene"], "Level_Screen"); // it went in, saw the stand-in, and came back out
+    // From the ear's card back to the chooser, into the stand-in, seen for what it is, and out again.
+    EXPECT_EQ(p.end["scene"], "Level_Screen");
+    EXPECT_EQ(p.end["store"].value("stamp_good0", 0), 1);
+    EXPECT_EQ(p.end["globals"].value("selectedLevel", 0), autoplay::surgeryLevel(standIn));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ constexpr float kFingerSpeed = 18;
 constexpr double kSettle = 0.25;
 // Between two looks at the scene while nothing is asked of the player.
 constexpr long kWatchEvery = 6;
+// While the game is busy with itself, the next decision waits this long.
+constexpr double kLookAgain = 0.1;
 
 int frames(double seconds)
 {
@@ -311,7 +313,7 @@ bool AutoPlayer::step()
         return true;
     }
     const SceneView view = SceneView::capture();
-    checkWatchdog(view);
+    if (frames_ % kWatchEvery == 0) checkWatchdog(view);
     if (finished_) return false;
     if (!slots_.empty())
     {
@@ -322,7 +324,11 @@ bool AutoPlayer::step()
     else if (drag_)
         stepDrag(view);
     else
+    {
         decide(view);
+        // Nothing to do yet (an animation to wait out): look again a little later.
+        if (slots_.empty() && !drag_) wait(kLookAgain);
+    }
     return !finished_;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/media/TextField.h"
 #include "engine/platform/Services.h"
 
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace autoplay
@@ -19,8 +19,8 @@ namespace
 // frame stays cheap. The names live as long as the process, so views may point at them.
 std::string_view classOf(const engine::Node& node)
 {
-    static std::unordered_map<std::type_index, std::string> names;
-    const std::type_index type(typeid(node));
+    static std::unordered_map<const std::type_info*, std::string> names;
+    const std::type_info* type = &typeid(node);
     auto it = names.find(type);
     if (it == names.end()) it = names.emplace(type, node.className()).first;
     return it->second;
@@ -34,16 +34,19 @@ void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth
     s.depth = depth;
     s.type = node.typeName();
     s.cls = classOf(node);
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node))
-        s.image = sprite->imageFile();
-    else if (const auto* item = dynamic_cast<const engine::MenuItemImage*>(&node))
-        s.image = item->normalImage();
-    else if (const auto* label = dynamic_cast<const engine::Label*>(&node))
-        s.text = label->string();
-    else if (const auto* field = dynamic_cast<const engine::TextField*>(&node))
+    // The kind's own fields, by the kind's dump name (cheaper than asking the type system each time).
+    const std::string_view type = s.type;
+    if (type == "Sprite")
+        s.image = static_cast<const engine::Sprite&>(node).imageFile();
+    else if (type == "MenuItemImage")
+        s.image = static_cast<const engine::MenuItemImage&>(node).normalImage();
+    else if (type == "Label")
+        s.text = static_cast<const engine::Label&>(node).string();
+    else if (type == "TextField")
     {
-        s.text = field->string();
-        s.placeholder = field->placeHolder();
+        const auto& field = static_cast<const engine::TextField&>(node);
+        s.text = field.string();
+        s.placeholder = field.placeHolder();
     }
     s.tag = node.tag();
     s.z = node.localZOrder();

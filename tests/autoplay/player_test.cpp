@@ -153,7 +153,7 @@ TEST_F(AutoplayPlayer, TheEarCanBeFinishedAfterTheMonkeyPlayedInIt)
 #ifdef MEDIPLUME_SANITIZED
     const std::uint32_t seeds = 2; // the sanitizer build is several times slower
 #else
-    const std::uint32_t seeds = 8;
+    const std::uint32_t seeds = 12;
 #endif
     struct Start
     {

@@ -72,11 +72,16 @@ TEST(AutoplayProgram, PlaysTheEarToItsStampedCardForEverySeed)
 
 TEST(AutoplayProgram, FinishesTheEarWhereverTheMonkeyLeftTheGame)
 {
-    for (const char* seed : {"1", "2", "3"})
+#ifdef MEDIPLUME_SANITIZED
+    const int seeds = 3; // the sanitizer build is several times slower
+#else
+    const int seeds = 10;
+#endif
+    for (int seed = 1; seed <= seeds; ++seed)
     {
         TempDir dir;
-        expectEarDone(play(dir, {"--autoplay=ear", "--monkey", "5000", "--seed", seed}),
-                      std::string("monkey, seed ") + seed);
+        expectEarDone(play(dir, {"--autoplay=ear", "--monkey", "5000", "--seed", std::to_string(seed)}),
+                      "monkey, seed " + std::to_string(seed));
     }
 }
 

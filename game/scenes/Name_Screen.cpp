@@ -99,9 +99,13 @@ TextField* Name_Screen::addField(const std::string& placeholder, const std::stri
     return field;
 }
 
+// Once skip is pressed its defaults stand: a field that closes on the way out (tapped during the
+// press, then detached by the scene change) must not overwrite them with what it holds.
+bool Name_Screen::skipped() const { return skipButton && skipButton->opacity() == kPressed; }
+
 void Name_Screen::textFieldEvent(TextField* sender, TextFieldEvent event)
 {
-    if (event == TextFieldEvent::Detach) globals().Character_Name = sender->string();
+    if (event == TextFieldEvent::Detach && !skipped()) globals().Character_Name = sender->string();
 }
 
 void Name_Screen::AgeFieldEvent(TextField* sender, TextFieldEvent event)
@@ -113,7 +117,7 @@ void Name_Screen::AgeFieldEvent(TextField* sender, TextFieldEvent event)
         run(moveTo(0.1, {0, designY(80)}));
         break;
     case TextFieldEvent::Detach:
-        globals().Character_Age = sender->string();
+        if (!skipped()) globals().Character_Age = sender->string();
         stopAllActions();
         run(moveTo(0.01, {0, 0}));
         break;

@@ -37,6 +37,7 @@ private:
                                 engine::Vec2 position, int maxLength);
     void acceptNameAndAge();
     void skip();
+    bool skipped() const;
     void refuse();
 };
 

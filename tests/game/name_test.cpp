@@ -162,6 +162,18 @@ TEST_F(NameAndAge, skipGivesEachPatientItsDefaultNameAndTheAgeTwelve)
     }
 }
 
+TEST_F(NameAndAge, aFieldTappedDuringSkipsPressDoesNotWipeTheDefaults)
+{
+    open(4);
+    driver.tap(kSkip);
+    driver.tap(kNameField); // attaches during the 0.3 s press; the scene change detaches it
+    driver.tap(kAgeField);
+    driver.advance(3);
+    EXPECT_EQ(sceneClass(), "loading_add");
+    EXPECT_EQ(game::globals().Character_Name, "Anna");
+    EXPECT_EQ(game::globals().Character_Age, "12");
+}
+
 TEST_F(NameAndAge, tapsInTheFirstMomentAfterTheDropAreLost)
 {
     driver.start(game::Character_Choose::createScene());

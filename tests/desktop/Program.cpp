@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -61,9 +62,18 @@ RunResult runProgram(const std::vector<std::string>& args, const RunOptions& opt
     for (auto& a : argStrings)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The run's own settings replace inherited ones of the same name (the first of a name wins in
+    // getenv, so appending would leave e.g. the test runner's ASAN_OPTIONS in force).
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e)
-        envStrings.emplace_back(*e);
+    {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(options.env.begin(), options.env.end(),
+                                          [&](const std::string& own) { return nameOf(own) == nameOf(entry); });
+        if (!replaced)
+            envStrings.push_back(entry);
+    }
     envStrings.insert(envStrings.end(), options.env.begin(), options.env.end());
     std::vector<char*> envp;
     for (auto& e : envStrings)

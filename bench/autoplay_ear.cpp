@@ -5,6 +5,7 @@
 #include "tools/autoplay/AutoPlayer.h"
 #include "tools/autoplay/HeadlessGame.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/media/ParticleSystem.h"
 
@@ -91,6 +92,9 @@ void BM_EarFrameAtItsBusiest(benchmark::State& state)
     std::unique_ptr<engine::Random> random;
     std::unique_ptr<autoplay::AutoPlayer> player;
     long timed = 2 * kAround;
+    int timedWork = 0;  // what the timed frames really had to step, to show they are the busy ones
+    double entries = 0; // action entries in the scheduler then (the rest of the work is particles)
+    bool paused = false;
     for (auto _ : state)
     {
         if (timed == 2 * kAround)
@@ -113,10 +117,18 @@ void BM_EarFrameAtItsBusiest(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         ++timed;
+        state.PauseTiming();
+        timedWork = std::max(timedWork, workInTree(SceneView::capture()));
+        entries = std::max(entries, static_cast<double>(engine::director().scheduler().actionEntryCount()));
+        paused = paused || engine::director().isPaused();
+        state.ResumeTiming();
     }
     player.reset();
     game.reset();
     state.counters["actions_and_particles"] = busiest.busiestWork;
+    state.counters["timed_work"] = timedWork;
+    state.counters["entries"] = entries;
+    state.counters["paused"] = paused;
     state.counters["frame"] = static_cast<double>(busiest.busiestFrame);
 }
 BENCHMARK(BM_EarFrameAtItsBusiest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1200);

@@ -49,20 +49,18 @@ Color4B mix(Color4B a, Color4B b, float t)
 }
 } // namespace
 
+SceneDrawer::~SceneDrawer()
+{
+    for (auto& [key, id] : textTextures_)
+        backend_.releaseTexture(id);
+}
+
 void SceneDrawer::drawTree(Node* root)
 {
     if (!root) return;
     AffineTransform parent = AffineTransform::identity();
     if (Node* p = root->parent()) parent = p->nodeToWorldTransform();
     visit(root, parent, 0);
-}
-
-void SceneDrawer::drawFrame(const Director& director, int frameW, int frameH)
-{
-    const Size design = director.winSize();
-    backend_.beginFrame(frameW, frameH, design.width, design.height);
-    drawShown(director);
-    backend_.endFrame();
 }
 
 void SceneDrawer::drawShown(const Director& director)
@@ -300,12 +298,6 @@ TextureId SceneDrawer::textPicture(const std::string& key, const std::function<I
     const TextureId id = backend_.createTexture(make());
     textTextures_[key] = id;
     return id;
-}
-
-void WindowFrameRenderer::drawFrame(Director& director)
-{
-    const Size frame = director.frameSize();
-    drawer_.drawFrame(director, static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
 // --- Pictures --------------------------------------------------------------------------------------

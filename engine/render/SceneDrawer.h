@@ -21,11 +21,12 @@ class SceneDrawer
 {
 public:
     explicit SceneDrawer(RenderBackend& backend) : backend_(backend) {}
+    ~SceneDrawer(); // gives back the text pictures it made
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
 
     // Draws root and its subtree in design space (no frame begin or end).
     void drawTree(Node* root);
-    // One whole frame of frameW × frameH: the scene the director shows now, then its fade.
-    void drawFrame(const Director& director, int frameW, int frameH);
     // What the director shows now, fade included, into a frame already begun.
     void drawShown(const Director& director);
 
@@ -41,18 +42,6 @@ private:
     bool inStencil_ = false;
     // Text pictures by content: rendered once per distinct text, font, size and layout.
     std::unordered_map<std::string, TextureId> textTextures_;
-};
-
-// A FrameRenderer for a window: each director frame is drawn through the backend at the frame size
-// the director has. The host swaps buffers after the director's tick.
-class WindowFrameRenderer : public FrameRenderer
-{
-public:
-    explicit WindowFrameRenderer(RenderBackend& backend) : drawer_(backend) {}
-    void drawFrame(Director& director) override;
-
-private:
-    SceneDrawer drawer_;
 };
 
 // Makes the game's pictures (render-to-texture, screenshots) through `backend` (a window's

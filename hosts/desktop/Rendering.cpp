@@ -9,6 +9,7 @@
 
 #ifdef MEDIPLUME_HAVE_RENDER
 #include "engine/render/GlRenderer.h"
+#include "engine/render/SceneDrawer.h"
 #include "engine/render/Screenshot.h"
 #include <SDL.h>
 #endif
@@ -166,24 +167,7 @@ void WindowRenderer::present()
 void installPictureRenderer(WindowRenderer* window)
 {
     if (!sceneDrawer()) return; // until the tree can be drawn, pictures stay the engine's blank ones
-    engine::RenderBackend* backend = window ? window->backend() : nullptr;
-    auto headless = std::make_shared<engine::HeadlessRenderer>();
-    engine::setPictureRenderer(
-        [backend, headless](engine::Node* root, int w, int h, const std::string& path)
-        {
-            const engine::Size design = engine::director().winSize();
-            auto draw = [root](engine::RenderBackend& b)
-            {
-                if (root) sceneDrawer()(b, root);
-            };
-            std::string error;
-            const bool ok =
-                backend
-                    ? engine::saveFrameAsPng(backend, path, w, h, design.width, design.height, draw, &error)
-                    : headless->saveFrameAsPng(path, w, h, design.width, design.height, draw, &error);
-            if (!ok) engine::warnOnce(error);
-            return ok;
-        });
+    engine::installPictureRenderer(window ? window->backend() : nullptr);
 }
 
 #else

@@ -412,16 +412,17 @@ int main(int argc, char** argv)
     director.setFrameSize(w.window
                               ? w.drawableSize()
                               : engine::Size(static_cast<float>(o.frameW), static_cast<float>(o.frameH)));
-    // One tree walk per backend, kept for the run: it holds the text pictures it has made there.
+    HeadlessFrameRenderer headlessFrames;
+    // One tree walk per backend, kept for the run (it holds the text pictures it made there) and
+    // declared after the backends, so it goes before them.
+    std::map<engine::RenderBackend*, std::unique_ptr<engine::SceneDrawer>> walks;
     setSceneDrawer(
-        [](engine::RenderBackend& backend, engine::Node* root)
+        [&walks](engine::RenderBackend& backend, engine::Node* root)
         {
-            static std::map<engine::RenderBackend*, std::unique_ptr<engine::SceneDrawer>> walks;
             auto& walk = walks[&backend];
             if (!walk) walk = std::make_unique<engine::SceneDrawer>(backend);
             walk->drawTree(root);
         });
-    HeadlessFrameRenderer headlessFrames;
     if (o.headless) director.setRenderer(&headlessFrames);
     installPictureRenderer(w.renderer.get());
 

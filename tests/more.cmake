@@ -88,6 +88,7 @@ if(TARGET mediplume_autoplay AND TARGET mediplume)
   mediplume_test_folder(autoplay mediplume_autoplay)
   if(TARGET autoplay_tests)
     add_dependencies(autoplay_tests mediplume)
+    target_sources(autoplay_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop/Program.cpp)
     target_compile_definitions(autoplay_tests PRIVATE
       MEDIPLUME_PROGRAM="$<TARGET_FILE:mediplume>" MEDIPLUME_ASSETS_DIR="${CMAKE_BINARY_DIR}/assets")
     if(MEDIPLUME_SANITIZE)

@@ -1,35 +1,21 @@
 #pragma once
-// Runs the mediplume program for a test and keeps its exit status and what it printed.
-#include <string>
-#include <vector>
+// Runs the mediplume program for a test: the desktop tests' runner, with room for a whole surgery.
+#include "../desktop/Program.h"
 
 namespace autoplay_test
 {
 
-struct Run
+using desktop_test::readFile;
+using desktop_test::TempDir;
+using desktop_test::writeFile;
+using Run = desktop_test::RunResult;
+
+// A played-through surgery under the sanitizers on a small machine takes minutes, not seconds.
+inline Run runProgram(const std::vector<std::string>& args)
 {
-    int status = -1; // exit status; -1 when it did not exit normally (a signal)
-    std::string out, err;
-};
-
-Run runProgram(const std::vector<std::string>& args);
-
-// A fresh folder, removed with the object.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& text);
+    desktop_test::RunOptions patient;
+    patient.limit = std::chrono::seconds(540);
+    return desktop_test::runProgram(args, patient);
+}
 
 } // namespace autoplay_test

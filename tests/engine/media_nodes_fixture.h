@@ -3,6 +3,8 @@
 // paths (PNG fixtures are written there), the test font's folder after it, and an empty texture cache.
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/media/Image.h"
 #include "engine/media/TextureCache.h"
 #include "engine/testing/TestDriver.h"
@@ -78,6 +80,22 @@ protected:
     std::filesystem::path dir;
     std::vector<std::string> savedPaths;
     std::string savedWritable;
+};
+
+// A layer below everything that counts the touches reaching it.
+struct Floor : engine::Layer
+{
+    int began = 0;
+    void listen()
+    {
+        auto l = engine::TouchListener::create();
+        l->onTouchBegan = [this](engine::Touch&)
+        {
+            ++began;
+            return false;
+        };
+        addTouchListener(l);
+    }
 };
 
 } // namespace nodes_test

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace engine;
+using nodes_test::Floor;
 using nodes_test::kFont;
 using nodes_test::MediaNodes;
 
@@ -23,22 +24,6 @@ constexpr float units(int u)
 {
     return static_cast<float>(u) / 64;
 }
-
-// A layer below everything that records the touches that reach it.
-struct Floor : Layer
-{
-    int began = 0;
-    void listen()
-    {
-        auto l = TouchListener::create();
-        l->onTouchBegan = [this](Touch&)
-        {
-            ++began;
-            return false;
-        };
-        addTouchListener(l);
-    }
-};
 
 const char* name(TextFieldEvent e)
 {

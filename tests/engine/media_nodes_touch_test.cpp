@@ -10,26 +10,11 @@
 #include <nlohmann/json.hpp>
 
 using namespace engine;
+using nodes_test::Floor;
 using nodes_test::MediaNodes;
 
 namespace
 {
-// A layer below everything that counts the touches reaching it.
-struct Floor : Layer
-{
-    int began = 0;
-    void listen()
-    {
-        auto l = TouchListener::create();
-        l->onTouchBegan = [this](Touch&)
-        {
-            ++began;
-            return false;
-        };
-        addTouchListener(l);
-    }
-};
-
 const char* name(WidgetTouch e)
 {
     switch (e)

@@ -12,7 +12,8 @@ namespace engine
 Director& director()
 {
     static Director d;
-    static const bool clockInstalled = [] {
+    static const bool clockInstalled = []
+    {
         setLogClock([] { return director().time(); });
         setServiceClock([] { return director().time(); });
         return true;
@@ -26,14 +27,12 @@ Director& director()
 void Director::setRunning(Scene* scene)
 {
     running_ = Ptr<Scene>(scene);
-    if (scene && !scene->isRunning())
-        scene->onEnter();
+    if (scene && !scene->isRunning()) scene->onEnter();
 }
 
 void Director::runWithScene(Scene* scene)
 {
-    if (!scene)
-        return;
+    if (!scene) return;
     if (running_)
     {
         replaceScene(scene);
@@ -44,33 +43,28 @@ void Director::runWithScene(Scene* scene)
 
 void Director::replaceScene(Scene* scene, double fade)
 {
-    if (!scene)
-        return;
+    if (!scene) return;
     pending_ = Ptr<Scene>(scene);
     pendingFade_ = fade;
 }
 
 double Director::fadeOverlay() const
 {
-    if (!transitioning_ || fadeDuration_ <= 0)
-        return 0;
+    if (!transitioning_ || fadeDuration_ <= 0) return 0;
     const double half = fadeDuration_ / 2;
-    if (fadeElapsed_ < half)
-        return std::clamp(fadeElapsed_ / half, 0.0, 1.0);
+    if (fadeElapsed_ < half) return std::clamp(fadeElapsed_ / half, 0.0, 1.0);
     return std::clamp(1.0 - (fadeElapsed_ - half) / half, 0.0, 1.0);
 }
 
 Scene* Director::sceneToDraw() const
 {
-    if (transitioning_ && outgoing_ && fadeElapsed_ < fadeDuration_ / 2)
-        return outgoing_.get();
+    if (transitioning_ && outgoing_ && fadeElapsed_ < fadeDuration_ / 2) return outgoing_.get();
     return running_.get();
 }
 
 void Director::applyPendingScene()
 {
-    if (!pending_ || transitioning_)
-        return;
+    if (!pending_ || transitioning_) return;
     Ptr<Scene> next = std::move(pending_);
     pending_ = Ptr<Scene>();
     const double fade = pendingFade_;
@@ -132,8 +126,7 @@ void Director::tick(double dt)
     scheduler_.runUpdates(dt);
     scheduler_.runTimers(dt);
     // Time-driven services (a simulated ad becoming available, closing) call back on the frame loop.
-    if (auto& ads = services().ads)
-        ads->update(time_);
+    if (auto& ads = services().ads) ads->update(time_);
 
     if (transitioning_)
     {
@@ -141,13 +134,11 @@ void Director::tick(double dt)
             fadeJustStarted_ = false;
         else
             fadeElapsed_ += dt;
-        if (fadeElapsed_ >= fadeDuration_ - 1e-9)
-            finishTransition();
+        if (fadeElapsed_ >= fadeDuration_ - 1e-9) finishTransition();
     }
     applyPendingScene();
 
-    if (renderer_)
-        renderer_->drawFrame(*this);
+    if (renderer_) renderer_->drawFrame(*this);
     AutoreleasePool::drain();
 }
 
@@ -202,6 +193,18 @@ void Director::queueText(std::string utf8)
     input_.push_back(std::move(e));
 }
 
+void Director::queueTyping(const std::string& utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();)
+    {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        len = std::min(len, utf8.size() - i);
+        queueText(utf8.substr(i, len));
+        i += len;
+    }
+}
+
 void Director::queueBackspace()
 {
     InputEvent e;
@@ -225,7 +228,8 @@ void Director::deliver(const InputEvent& e)
     {
         const Vec2 point = convertToGL(e.view);
         const auto last = lastPoint_.find(e.finger);
-        const Vec2 previous = (e.phase != TouchPhase::Began && last != lastPoint_.end()) ? last->second : point;
+        const Vec2 previous =
+            (e.phase != TouchPhase::Began && last != lastPoint_.end()) ? last->second : point;
         if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
             lastPoint_.erase(e.finger);
         else
@@ -241,12 +245,10 @@ void Director::deliver(const InputEvent& e)
         dispatcher_.dispatchKeyPressed(root.get(), e.key);
         break;
     case InputEvent::Text:
-        if (textTarget_ && dispatcher_.isEnabled())
-            textTarget_->insertText(e.text);
+        if (textTarget_ && dispatcher_.isEnabled()) textTarget_->insertText(e.text);
         break;
     case InputEvent::Backspace:
-        if (textTarget_ && dispatcher_.isEnabled())
-            textTarget_->deleteBackward();
+        if (textTarget_ && dispatcher_.isEnabled()) textTarget_->deleteBackward();
         break;
     case InputEvent::Enter:
         if (textTarget_ && dispatcher_.isEnabled())

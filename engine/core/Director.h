@@ -85,6 +85,8 @@ public:
     void queueKeyRelease(int keyCode);
     void queueKeyPress(int keyCode);
     void queueText(std::string utf8);
+    // Typed text as a keyboard sends it: one insert per character (UTF-8 sequence).
+    void queueTyping(const std::string& utf8);
     void queueBackspace();
     void queueEnter();
     void setTextInputTarget(TextInputTarget* target) { textTarget_ = target; }

@@ -18,7 +18,10 @@ TestDriver::TestDriver(std::uint32_t seed)
     sharedRandom().reseed(seed);
 }
 
-TestDriver::~TestDriver() { director().reset(); }
+TestDriver::~TestDriver()
+{
+    director().reset();
+}
 
 void TestDriver::start(Scene* scene)
 {
@@ -44,7 +47,10 @@ void TestDriver::tick(int frames)
         director().tick(Director::kFrameStep);
 }
 
-void TestDriver::advance(double seconds) { tick(static_cast<int>(std::lround(seconds * 60.0))); }
+void TestDriver::advance(double seconds)
+{
+    tick(static_cast<int>(std::lround(seconds * 60.0)));
+}
 
 void TestDriver::queueTouch(TouchPhase phase, Vec2 p, int finger)
 {
@@ -98,20 +104,7 @@ void TestDriver::back()
 
 void TestDriver::type(const std::string& utf8)
 {
-    // One character (one UTF-8 sequence) at a time, as a keyboard sends them.
-    for (std::size_t i = 0; i < utf8.size();)
-    {
-        std::size_t len = 1;
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        director().queueText(utf8.substr(i, len));
-        i += len;
-    }
+    director().queueTyping(utf8);
     tick();
 }
 
@@ -136,14 +129,13 @@ void TestDriver::enter()
 std::vector<Node*> TestDriver::findAll(const std::function<bool(const Node*)>& pred) const
 {
     std::vector<Node*> out;
-    auto walk = [&](auto&& self, Node* n) -> void {
-        if (pred(n))
-            out.push_back(n);
+    auto walk = [&](auto&& self, Node* n) -> void
+    {
+        if (pred(n)) out.push_back(n);
         for (Node* c : n->sortedChildren())
             self(self, c);
     };
-    if (Scene* s = scene())
-        walk(walk, s);
+    if (Scene* s = scene()) walk(walk, s);
     return out;
 }
 

@@ -25,14 +25,7 @@ void DirectInput::keyBack()
 
 void DirectInput::type(const std::string& utf8)
 {
-    for (std::size_t i = 0; i < utf8.size();)
-    {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        len = std::min(len, utf8.size() - i);
-        engine::director().queueText(utf8.substr(i, len));
-        i += len;
-    }
+    engine::director().queueTyping(utf8);
 }
 
 void DirectInput::backspace()

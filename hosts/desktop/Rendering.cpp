@@ -5,7 +5,6 @@
 #include "engine/core/Scene.h"
 #include "engine/media/RenderTexture.h"
 #include "engine/platform/Services.h"
-#include "engine/render/NullRenderBackend.h"
 
 #ifdef MEDIPLUME_HAVE_RENDER
 #include "engine/render/GlRenderer.h"
@@ -90,19 +89,6 @@ void drawHostOverlay(engine::RenderBackend& b, const engine::Director& d)
         quad(b, 0, 0, design.width, h, 255, 214, 90);
         label(b, design.width / 2, h / 2, h / 9);
     }
-}
-
-HeadlessFrameRenderer::HeadlessFrameRenderer() : backend_(std::make_unique<engine::NullRenderBackend>()) {}
-HeadlessFrameRenderer::~HeadlessFrameRenderer() = default;
-
-void HeadlessFrameRenderer::drawFrame(engine::Director& d)
-{
-    const engine::Size frame = d.frameSize(), design = d.winSize();
-    backend_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), design.width,
-                         design.height);
-    if (const SceneDrawer& draw = sceneDrawer(); draw && d.sceneToDraw()) draw(*backend_, d.sceneToDraw());
-    drawHostOverlay(*backend_, d);
-    backend_->endFrame();
 }
 
 #ifdef MEDIPLUME_HAVE_RENDER

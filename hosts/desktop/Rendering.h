@@ -1,6 +1,6 @@
 #pragma once
-// How the desktop host draws: the window's frames through the GLES2 renderer, the headless frames
-// through the null renderer, and the pictures (screenshots, the game's share picture).
+// How the desktop host draws: the window's frames through the GLES2 renderer (headless frames draw
+// nothing), and the pictures (screenshots, the game's share picture).
 #include "engine/core/Director.h"
 #include "engine/render/RenderTypes.h"
 
@@ -22,19 +22,6 @@ const SceneDrawer& sceneDrawer();
 // The host's own layer over the scene: the scene fade and the simulated ads (a labelled strip at the
 // bottom for the banner, a full cover for the interstitial and the rewarded video).
 void drawHostOverlay(engine::RenderBackend& backend, const engine::Director& director);
-
-// Draws every frame of a headless run into a NullRenderBackend: the same walk as the window's,
-// with no GL.
-class HeadlessFrameRenderer : public engine::FrameRenderer
-{
-public:
-    HeadlessFrameRenderer();
-    ~HeadlessFrameRenderer() override;
-    void drawFrame(engine::Director& director) override;
-
-private:
-    std::unique_ptr<engine::RenderBackend> backend_;
-};
 
 // The window's GLES2 context and renderer. Null from create() where the window has no GLES2
 // (the game still runs; the window stays black).

@@ -412,18 +412,15 @@ int main(int argc, char** argv)
     director.setFrameSize(w.window
                               ? w.drawableSize()
                               : engine::Size(static_cast<float>(o.frameW), static_cast<float>(o.frameH)));
-    HeadlessFrameRenderer headlessFrames;
-    // One tree walk per backend, kept for the run (it holds the text pictures it made there) and
-    // declared after the backends, so it goes before them.
-    std::map<engine::RenderBackend*, std::unique_ptr<engine::SceneDrawer>> walks;
+    // The window's tree walk, kept for the run (it holds the text pictures it made there) and
+    // declared after the window, so it goes first. Headless frames draw nothing.
+    std::unique_ptr<engine::SceneDrawer> walk;
     setSceneDrawer(
-        [&walks](engine::RenderBackend& backend, engine::Node* root)
+        [&walk](engine::RenderBackend& backend, engine::Node* root)
         {
-            auto& walk = walks[&backend];
             if (!walk) walk = std::make_unique<engine::SceneDrawer>(backend);
             walk->drawTree(root);
         });
-    if (o.headless) director.setRenderer(&headlessFrames);
     installPictureRenderer(w.renderer.get());
 
     // --- The game ---

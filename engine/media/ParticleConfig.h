@@ -1,5 +1,6 @@
 #pragma once
 // A particle effect as described by the common particle ".plist" property list (pure data).
+#include "engine/core/Geometry.h"
 #include "engine/media/Image.h"
 
 #include <cstddef>
@@ -15,12 +16,6 @@ struct ParticleColor
     float g = 0;
     float b = 0;
     float a = 0;
-};
-
-struct ParticleVec2
-{
-    float x = 0;
-    float y = 0;
 };
 
 enum class ParticleEmitterType
@@ -42,9 +37,9 @@ struct ParticleConfig
     float speedVariance = 0;
     float particleLifespan = 0;
     float particleLifespanVariance = 0;
-    ParticleVec2 gravity;                // gravityx, gravityy
-    ParticleVec2 sourcePosition;         // sourcePositionx/y: where the effect was placed in its editor
-    ParticleVec2 sourcePositionVariance; // sourcePositionVariancex/y: spread of the starting points
+    Vec2 gravity;                // gravityx, gravityy
+    Vec2 sourcePosition;         // sourcePositionx/y: where the effect was placed in its editor
+    Vec2 sourcePositionVariance; // sourcePositionVariancex/y: spread of the starting points
     float radialAcceleration = 0;
     float radialAccelVariance = 0;
     float tangentialAcceleration = 0;

@@ -153,10 +153,10 @@ void ParticleEmitter::move(Particle& p, float dt) const
     if (config_.emitterType == ParticleEmitterType::Gravity)
     {
         // Radial pull points away from where the particle was born; tangential is it turned 90°.
-        ParticleVec2 radial;
+        Vec2 radial;
         const float length = std::hypot(p.position.x, p.position.y);
         if (length > 0) radial = {p.position.x / length, p.position.y / length};
-        const ParticleVec2 tangential{-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel};
+        const Vec2 tangential{-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel};
         radial = {radial.x * p.radialAccel, radial.y * p.radialAccel};
         p.direction.x += (radial.x + tangential.x + config_.gravity.x) * dt;
         p.direction.y += (radial.y + tangential.y + config_.gravity.y) * dt;

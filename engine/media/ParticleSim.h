@@ -11,9 +11,9 @@ namespace engine
 // One live particle. Positions are in the emitter's space: drawn at origin + position.
 struct Particle
 {
-    ParticleVec2 origin;   // the emit position when it was born (see ParticleEmitter::setEmitPosition)
-    ParticleVec2 position; // offset from origin
-    ParticleColor color;   // channels clamped to 0..1 when born, then moving towards the finish colour
+    Vec2 origin;         // the emit position when it was born (see ParticleEmitter::setEmitPosition)
+    Vec2 position;       // offset from origin
+    ParticleColor color; // channels clamped to 0..1 when born, then moving towards the finish colour
     ParticleColor deltaColor;
     float size = 0; // diameter in points, never negative
     float deltaSize = 0;
@@ -21,7 +21,7 @@ struct Particle
     float deltaRotation = 0;
     float timeToLive = 0;
     // Gravity mode.
-    ParticleVec2 direction; // velocity, points per second
+    Vec2 direction; // velocity, points per second
     float radialAccel = 0;
     float tangentialAccel = 0;
     // Radius mode.
@@ -53,8 +53,8 @@ public:
 
     // Where new particles are born (the emitter's own space by default, at (0, 0)). A node whose
     // particles stay behind when it moves passes its position here and draws them unmoved.
-    void setEmitPosition(ParticleVec2 position) { emitPosition_ = position; }
-    ParticleVec2 emitPosition() const { return emitPosition_; }
+    void setEmitPosition(Vec2 position) { emitPosition_ = position; }
+    Vec2 emitPosition() const { return emitPosition_; }
 
     // Advances by dt seconds: emits maxParticles / particleLifespan particles a second while
     // emitting (never more than maxParticles alive), then moves and ages every particle, removing
@@ -73,7 +73,7 @@ private:
 
     ParticleConfig config_;
     std::vector<Particle> particles_;
-    ParticleVec2 emitPosition_;
+    Vec2 emitPosition_;
     float duration_ = -1;
     float emissionRate_ = 0;
     float emitCounter_ = 0;

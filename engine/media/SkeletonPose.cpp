@@ -175,7 +175,7 @@ void SkeletonPose::applyAnimation(const AnimationData& animation, float time, bo
     }
 }
 
-const std::vector<Affine2D>& SkeletonPose::worldTransforms() const
+const std::vector<AffineTransform>& SkeletonPose::worldTransforms() const
 {
     updateWorld();
     return world_;
@@ -189,22 +189,20 @@ void SkeletonPose::updateWorld() const
         const BoneLocal& b = bones_[i];
         const float rx = radians(b.rotation + b.shearX);
         const float ry = radians(b.rotation + 90.f + b.shearY);
-        const Affine2D local{std::cos(rx) * b.scaleX,
-                             std::cos(ry) * b.scaleY,
-                             std::sin(rx) * b.scaleX,
-                             std::sin(ry) * b.scaleY,
-                             b.x,
-                             b.y};
+        // Columns: where the bone's x and y axes point (rotated, sheared, scaled), then its place.
+        const AffineTransform local{std::cos(rx) * b.scaleX,
+                                    std::sin(rx) * b.scaleX,
+                                    std::cos(ry) * b.scaleY,
+                                    std::sin(ry) * b.scaleY,
+                                    b.x,
+                                    b.y};
         const int parent = data_->bones[i].parent;
         if (parent < 0 || static_cast<std::size_t>(parent) >= i)
         {
             world_[i] = local;
             continue;
         }
-        const Affine2D& p = world_[static_cast<std::size_t>(parent)];
-        world_[i] = {p.a * local.a + p.b * local.c, p.a * local.b + p.b * local.d,
-                     p.c * local.a + p.d * local.c, p.c * local.b + p.d * local.d,
-                     p.mapX(local.tx, local.ty),    p.mapY(local.tx, local.ty)};
+        world_[i] = world_[static_cast<std::size_t>(parent)] * local;
     }
     worldDirty_ = false;
 }
@@ -242,13 +240,14 @@ std::vector<AttachmentQuad> SkeletonPose::quads(const Atlas* atlas) const
         const float r = radians(a->rotation);
         const float cosR = std::cos(r);
         const float sinR = std::sin(r);
-        const Affine2D& bone = world_[static_cast<std::size_t>(data_->slots[s].bone)];
+        const AffineTransform& bone = world_[static_cast<std::size_t>(data_->slots[s].bone)];
         for (int i = 0; i < 4; ++i)
         {
             const float x = cornersX[i] * cosR - cornersY[i] * sinR + a->x;
             const float y = cornersX[i] * sinR + cornersY[i] * cosR + a->y;
-            q.x[i] = bone.mapX(x, y);
-            q.y[i] = bone.mapY(x, y);
+            const Vec2 corner = bone.apply({x, y});
+            q.x[i] = corner.x;
+            q.y[i] = corner.y;
         }
         const SkeletonColor& sc = data_->slots[s].color;
         q.color = {sc.r * a->color.r, sc.g * a->color.g, sc.b * a->color.b, sc.a * a->color.a};

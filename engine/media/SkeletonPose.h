@@ -1,6 +1,7 @@
 #pragma once
 // The current pose of one skeleton: local bone values, slot attachments, and what follows from them
 // (bone world transforms, attachment corners, bounds), all in the skeleton's own space (y up).
+#include "engine/core/Geometry.h"
 #include "engine/media/Atlas.h"
 #include "engine/media/SkeletonData.h"
 
@@ -21,20 +22,6 @@ struct BoneLocal
     float scaleY = 1;
     float shearX = 0;
     float shearY = 0;
-};
-
-// 2D affine map: (x, y) → (a·x + b·y + tx, c·x + d·y + ty).
-struct Affine2D
-{
-    float a = 1;
-    float b = 0;
-    float c = 0;
-    float d = 1;
-    float tx = 0;
-    float ty = 0;
-
-    float mapX(float x, float y) const { return a * x + b * y + tx; }
-    float mapY(float x, float y) const { return c * x + d * y + ty; }
 };
 
 // A region attachment as drawn: corners bottom-left, bottom-right, top-right, top-left.
@@ -92,7 +79,7 @@ public:
     const RegionAttachment* regionAttachment(int slot) const;
 
     // World (skeleton-space) transforms of the bones: parent · translate · rotate · shear · scale.
-    const std::vector<Affine2D>& worldTransforms() const;
+    const std::vector<AffineTransform>& worldTransforms() const;
 
     // Every shown region attachment in drawing order. With an atlas, corners shrink to the packed
     // picture where the atlas stripped blank edges; without one they are the attachment's rectangle.
@@ -107,7 +94,7 @@ private:
     const SkinData* skin_ = nullptr;
     std::vector<BoneLocal> bones_;
     std::vector<std::string> attachments_;
-    mutable std::vector<Affine2D> world_;
+    mutable std::vector<AffineTransform> world_;
     mutable bool worldDirty_ = true;
 };
 

@@ -187,11 +187,11 @@ TEST(MediaSkeletonPose, SetupPoseWorldTransformsAndBounds)
     engine::SkeletonPose pose(data);
     const auto& world = pose.worldTransforms();
     // The body bone stands at (10, 20) turned a quarter counterclockwise: its x axis points up.
-    EXPECT_NEAR(world[1].mapX(1, 0), 10, 1e-5);
-    EXPECT_NEAR(world[1].mapY(1, 0), 21, 1e-5);
+    EXPECT_NEAR(world[1].apply({1, 0}).x, 10, 1e-5);
+    EXPECT_NEAR(world[1].apply({1, 0}).y, 21, 1e-5);
     // The arm: turned back, scaled (2, 0.5), at (30, 0) along the body.
-    EXPECT_NEAR(world[2].mapX(1, 1), 12, 1e-5);
-    EXPECT_NEAR(world[2].mapY(1, 1), 50.5, 1e-5);
+    EXPECT_NEAR(world[2].apply({1, 1}).x, 12, 1e-5);
+    EXPECT_NEAR(world[2].apply({1, 1}).y, 50.5, 1e-5);
 
     const auto quads = pose.quads();
     ASSERT_EQ(quads.size(), 3u); // body, arm, eye; the shadow slot shows nothing

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
@@ -195,14 +196,7 @@ void Director::queueText(std::string utf8)
 
 void Director::queueTyping(const std::string& utf8)
 {
-    for (std::size_t i = 0; i < utf8.size();)
-    {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        len = std::min(len, utf8.size() - i);
-        queueText(utf8.substr(i, len));
-        i += len;
-    }
+    utf8ForEachCharacter(utf8, [this](std::string_view c) { queueText(std::string(c)); });
 }
 
 void Director::queueBackspace()

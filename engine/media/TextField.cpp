@@ -7,41 +7,6 @@
 namespace engine
 {
 
-// --- UTF-8 -----------------------------------------------------------------------------------------
-
-namespace
-{
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-} // namespace
-
-std::size_t utf8Length(const std::string& s)
-{
-    std::size_t n = 0;
-    for (char c : s)
-        if (!isContinuation(c)) ++n;
-    return n;
-}
-
-std::string utf8Prefix(const std::string& s, std::size_t n)
-{
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (!isContinuation(s[i]) && chars++ == n) return s.substr(0, i);
-    return s;
-}
-
-std::string utf8DropLast(const std::string& s)
-{
-    if (s.empty()) return s;
-    std::size_t i = s.size() - 1;
-    while (i > 0 && isContinuation(s[i]))
-        --i;
-    return s.substr(0, i);
-}
-
 // --- TextField -------------------------------------------------------------------------------------
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontFile, float fontSize)

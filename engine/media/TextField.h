@@ -5,6 +5,7 @@
 // events after the maximum length (in characters; text is UTF-8) has been applied; Backspace is a
 // delete-backward event. Its size is that of its text, or of its placeholder while empty.
 #include "engine/core/Director.h"
+#include "engine/core/Utf8.h"
 #include "engine/media/Label.h"
 
 #include <functional>
@@ -78,10 +79,5 @@ private:
     std::shared_ptr<TouchListener> touch_;   // attaches on a touch that lands on the field
     std::shared_ptr<TouchListener> dropper_; // detaches on a touch that misses it
 };
-
-// UTF-8 helpers shared by text handling.
-std::size_t utf8Length(const std::string& s);                // characters
-std::string utf8Prefix(const std::string& s, std::size_t n); // the first n characters
-std::string utf8DropLast(const std::string& s);              // all but the last character
 
 } // namespace engine

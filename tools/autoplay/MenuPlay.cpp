@@ -2,6 +2,7 @@
 // the chooser's building, the report card, and the settings overlay's level button out of a surgery.
 #include "tools/autoplay/AutoPlayer.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
@@ -13,14 +14,6 @@ namespace
 {
 // What a child might call the patient: short, some with letters of two bytes.
 const char* const kNames[] = {"Mia", "Leo", "Zoë", "Noah", "Ana", "Jonas", "Ida", "Émile"};
-
-int characters(std::string_view utf8)
-{
-    int n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 bool blank(std::string_view text)
 {
@@ -68,7 +61,7 @@ void AutoPlayer::playNameOverlay(const SceneView& v, const Seen& overlay)
         if (name->text.empty() && age->text.empty() && random_.uniformInt(0, 2) == 0)
             return tap(skip->centre());
         const char* typed = kNames[random_.uniformInt(0, static_cast<int>(std::size(kNames)) - 1)];
-        return typeInto(name->centre(), characters(name->text), typed);
+        return typeInto(name->centre(), static_cast<int>(engine::utf8Length(name->text)), typed);
     }
     if (age->text.empty()) return typeInto(age->centre(), 0, std::to_string(random_.uniformInt(3, 12)));
     tap(ok->centre());

@@ -27,6 +27,7 @@ if(TARGET assetpack)
     target_compile_definitions(assets_tests PRIVATE
       MEDIPLUME_ASSET_PACK_DIR="${MEDIPLUME_ASSET_PACK_DIR}"
       MEDIPLUME_ASSET_MANIFEST="${MEDIPLUME_ASSET_MANIFEST}"
+      MEDIPLUME_LABELLED_PACK_DIR="${MEDIPLUME_LABELLED_PACK_DIR}"
       MEDIPLUME_ASSET_NAMES="${CMAKE_SOURCE_DIR}/tools/assetpack/asset-names.txt")
   endif()
 endif()

@@ -314,13 +314,19 @@ TEST(AssetPack, FontsAreFreeTypeFontsWithTheirLicence)
     EXPECT_GT(std::filesystem::file_size(kPack + "/" + licences[0]->name), 500u);
 }
 
+// Where the finger holds a tool: its anchor point, in its own picture (origin bottom-left).
+assetpack::Point anchorPoint(const Asset& tool)
+{
+    const auto anchor = tool.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5});
+    return {anchor.x * tool.width, anchor.y * tool.height};
+}
+
 // Where a probe meets the world, in the tool's own picture (origin bottom-left).
 assetpack::Point probePoint(const assetpack::Probe& probe, const Asset& tool)
 {
     if (const auto tip = probe.attributes.point("tip")) return *tip;
-    const auto anchor = tool.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5});
     const auto offset = probe.attributes.point("probe").value_or(assetpack::Point{});
-    return {anchor.x * tool.width + offset.x, anchor.y * tool.height + offset.y};
+    return {anchorPoint(tool).x + offset.x, anchorPoint(tool).y + offset.y};
 }
 
 TEST(AssetPack, EveryToolsHitPointLiesInsideItAndEveryTargetCanBeMet)
@@ -349,6 +355,96 @@ TEST(AssetPack, EveryToolsHitPointLiesInsideItAndEveryTargetCanBeMet)
         EXPECT_GE(std::min(target->width, target->height) * scale, 24.0)
             << target->name << " at scale " << scale;
     }
+}
+
+TEST(AssetPack, EveryToolRecordsItsFingerToTipOffset)
+{
+    for (const auto& probe : manifest().probes)
+    {
+        SCOPED_TRACE("manifest line " + std::to_string(probe.line));
+        const Asset* tool = manifest().find(probe.tool);
+        ASSERT_NE(tool, nullptr) << probe.tool;
+        const auto offset = probe.attributes.point("offset");
+        ASSERT_TRUE(offset) << probe.tool << " has no offset=DX,DY";
+        const auto p = probePoint(probe, *tool);
+        EXPECT_NEAR(offset->x, p.x - anchorPoint(*tool).x, 0.01) << probe.tool;
+        EXPECT_NEAR(offset->y, p.y - anchorPoint(*tool).y, 0.01) << probe.tool;
+    }
+}
+
+// The colour of every tool's working end.
+bool isWorkingEndPink(const std::uint8_t* rgba)
+{
+    return rgba[3] > 200 && std::abs(rgba[0] - 0xFF) < 24 && std::abs(rgba[1] - 0x2E) < 24 &&
+           std::abs(rgba[2] - 0x63) < 24;
+}
+
+TEST(AssetPack, EveryToolIsOpaqueAtItsTipAndItsWorkingEndStandsOutThere)
+{
+    for (const auto& probe : manifest().probes)
+    {
+        SCOPED_TRACE("manifest line " + std::to_string(probe.line) + " (" + probe.attributes.text("source") +
+                     ")");
+        const Asset* tool = manifest().find(probe.tool);
+        ASSERT_NE(tool, nullptr) << probe.tool;
+        std::string error;
+        const auto image = engine::decodePng(kPack + "/" + tool->name, &error);
+        ASSERT_TRUE(image) << error;
+        // As the scene shows it: a probe with flip=1 is on a mirrored sprite.
+        const auto p = probePoint(probe, *tool);
+        const bool mirrored = probe.attributes.number("flip", 0) != 0;
+        const auto pixel = [&](int x, int y) -> const std::uint8_t*
+        {
+            const int fx = mirrored ? image->width - 1 - x : x;
+            const int row = image->height - 1 - y;
+            if (fx < 0 || row < 0 || fx >= image->width || row >= image->height) return nullptr;
+            return &image->pixels[(static_cast<std::size_t>(row) * image->width + fx) * 4];
+        };
+        const int tx = static_cast<int>(std::floor(p.x)), ty = static_cast<int>(std::floor(p.y));
+        const std::uint8_t* at = pixel(tx, ty);
+        ASSERT_NE(at, nullptr) << probe.tool << ": the tip is outside the picture";
+        EXPECT_GT(at[3], 200) << probe.tool << " is not opaque at its tip (" << p.x << ", " << p.y << ")";
+        // A tool that works with one end (its hit box smaller than itself) shows that end in the
+        // working-end pink, within a few points of the tip.
+        const auto box = probe.attributes.numbers("box");
+        if (tool->kind == "prop" || box.size() != 2 || box[0] * box[1] * 2 > tool->width * tool->height)
+            continue;
+        int pink = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+                if (const auto* q = pixel(tx + dx, ty + dy); q && isWorkingEndPink(q)) ++pink;
+        EXPECT_GE(pink, 12) << probe.tool << ": no working end drawn at its tip (" << p.x << ", " << p.y
+                            << ")";
+    }
+}
+
+TEST(AssetPack, EveryLabelledPictureDiffersFromItsDefaultTwin)
+{
+    int labelled = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(MEDIPLUME_LABELLED_PACK_DIR))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(name);
+        ASSERT_NE(manifest().find(name), nullptr) << "not in the manifest";
+        std::string error;
+        const auto withName = engine::decodePng(entry.path().string(), &error);
+        ASSERT_TRUE(withName) << error;
+        const auto plain = engine::decodePng(kPack + "/" + name, &error);
+        ASSERT_TRUE(plain) << error;
+        ASSERT_EQ(withName->width, plain->width);
+        ASSERT_EQ(withName->height, plain->height);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < plain->pixels.size(); i += 4)
+            differ += std::abs(plain->pixels[i] - withName->pixels[i]) +
+                          std::abs(plain->pixels[i + 1] - withName->pixels[i + 1]) +
+                          std::abs(plain->pixels[i + 3] - withName->pixels[i + 3]) >
+                      60;
+        EXPECT_GT(differ, 30u) << "the labelled picture shows no name";
+        ++labelled;
+    }
+    // Nearly every picture has room for its name.
+    EXPECT_GT(labelled, 300);
 }
 
 // The box a placed picture covers in the scene.

@@ -151,6 +151,33 @@ void Canvas::triangle(double ax, double ay, double bx, double by, double cx, dou
         color);
 }
 
+void Canvas::polygon(const std::vector<double>& xy, Color color)
+{
+    const std::size_t n = xy.size() / 2;
+    if (n < 3) return;
+    double x0 = xy[0], y0 = xy[1], x1 = xy[0], y1 = xy[1];
+    for (std::size_t i = 1; i < n; ++i)
+    {
+        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
+    }
+    fill(
+        x0, y0, x1, y1,
+        [&](double x, double y)
+        {
+            double nearest = 1e18;
+            bool inside = false;
+            for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+            {
+                const double ax = xy[2 * j], ay = xy[2 * j + 1], bx = xy[2 * i], by = xy[2 * i + 1];
+                nearest = std::min(nearest, segmentDistance(x, y, ax, ay, bx, by));
+                if ((ay > y) != (by > y) && x < ax + (y - ay) * (bx - ax) / (by - ay)) inside = !inside;
+            }
+            return inside ? -nearest : nearest;
+        },
+        color);
+}
+
 void Canvas::roundRectOutlined(double x0, double y0, double x1, double y1, double radius, Color fillColor,
                                Color outline, double width)
 {

@@ -45,6 +45,8 @@ public:
     void ellipse(double cx, double cy, double rx, double ry, Color color);
     void capsule(double ax, double ay, double bx, double by, double radius, Color color);
     void triangle(double ax, double ay, double bx, double by, double cx, double cy, Color color);
+    // A closed polygon through the points (x0, y0, x1, y1, ...), any winding, even-odd filled.
+    void polygon(const std::vector<double>& xy, Color color);
 
     // The same shapes with an outline of the given width in the outline colour.
     void roundRectOutlined(double x0, double y0, double x1, double y1, double radius, Color fill,

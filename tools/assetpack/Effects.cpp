@@ -229,35 +229,18 @@ json keys(std::initializer_list<std::pair<double, json>> frames)
     return out;
 }
 
-} // namespace
-
-bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir,
-                   TextPainter& text, std::string* error)
+json attach(const std::string& region, double ax, double ay, int w, int h)
 {
-    const std::string atlasName = skeleton.attributes.text("atlas");
-    const std::string pageName = skeleton.attributes.text("page");
-    const Asset* page = manifest.find(pageName);
-    if (!manifest.find(atlasName) || !page || !page->isPicture())
-    {
-        if (error) *error = skeleton.name + ": its atlas and page must be listed, the page with a size";
-        return false;
-    }
-    const bool germ = skeleton.attributes.text("style") == "germ";
-    const bool dying = skeleton.attributes.number("dying", 0) != 0;
-    const Color body = Color::hex(skeleton.attributes.text("color"), kindColor("germ"));
-    const std::string stem = skeleton.name.substr(0, skeleton.name.rfind('.'));
-    const Color ink = Color::hex("#1B2A41", {});
+    return json{{region, {{"x", ax}, {"y", ay}, {"width", w}, {"height", h}}}};
+}
 
-    std::vector<Region> regions;
-    if (germ)
-        regions = {{"body", 200, 160}, {"antenna", 40, 40}};
-    else
-        regions = {{"torso", 300, 260}, {"head", 260, 280}, {"arm", 60, 200}};
-    // Shelf packing, left to right, with 2 pixels between pictures.
+// Shelf packing, left to right, with 2 pixels between pictures.
+bool packRegions(std::vector<Region>& regions, const Asset& page, std::string* error)
+{
     int x = 2, y = 2, shelf = 0;
     for (auto& r : regions)
     {
-        if (x + r.width + 2 > page->width)
+        if (x + r.width + 2 > page.width)
         {
             x = 2;
             y += shelf + 2;
@@ -267,180 +250,256 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
         r.y = y;
         x += r.width + 2;
         shelf = std::max(shelf, r.height);
-        if (y + r.height + 2 > page->height)
+        if (y + r.height + 2 > page.height)
         {
             if (error)
-                *error = pageName + ": the pictures do not fit " + std::to_string(page->width) + "x" +
-                         std::to_string(page->height);
+                *error = page.name + ": the pictures do not fit " + std::to_string(page.width) + "x" +
+                         std::to_string(page.height);
             return false;
         }
     }
+    return true;
+}
 
-    Canvas canvas(page->width, page->height);
+// Region pictures are drawn in page pixels; the page's y runs down, the canvas's up.
+struct RegionBox
+{
+    double left, bottom, w, h, cx, cy;
+};
+
+RegionBox boxOf(const Region& r, const Asset& page)
+{
+    const double bottom = page.height - r.y - r.height;
+    return {
+        double(r.x), bottom, double(r.width), double(r.height), r.x + r.width / 2.0, bottom + r.height / 2.0};
+}
+
+// A germ: a round body with bumps, and either lively eyes and an open mouth, or (dead) grey with
+// crossed eyes and a flat mouth.
+void drawGermBody(Canvas& canvas, const RegionBox& b, Color body, bool dead)
+{
+    const Color ink = Color::hex("#1B2A41", {});
+    const Color skin = dead ? Color::hex("#9E9E9E", {}) : body;
+    for (int i = 0; i < 10; ++i)
+    {
+        const double a = i * M_PI / 5;
+        canvas.ellipse(b.cx + std::cos(a) * b.w * 0.4, b.cy + std::sin(a) * b.h * 0.4, 12, 12,
+                       skin.darker(0.75f));
+    }
+    canvas.ellipseOutlined(b.cx, b.cy, b.w * 0.42, b.h * 0.42, skin, skin.darker(0.5f), 4);
+    for (const double ex : {b.cx - 30, b.cx + 30})
+    {
+        if (dead)
+        {
+            canvas.capsule(ex - 10, b.cy + 22, ex + 10, b.cy + 2, 3.5, ink);
+            canvas.capsule(ex - 10, b.cy + 2, ex + 10, b.cy + 22, 3.5, ink);
+        }
+        else
+        {
+            canvas.ellipseOutlined(ex, b.cy + 12, 16, 18, {1, 1, 1, 1}, ink, 3);
+            canvas.ellipse(ex + 4, b.cy + 10, 7, 8, ink);
+        }
+    }
+    if (dead)
+        canvas.capsule(b.cx - 16, b.cy - 22, b.cx + 16, b.cy - 22, 3, ink);
+    else
+    {
+        canvas.ellipse(b.cx, b.cy - 22, 16, 10, Color::hex("#8E1B2E", {}));
+        canvas.ellipse(b.cx - 8, b.cy - 18, 4, 3, {1, 1, 1, 1}); // a tooth: cheeky, alive
+    }
+}
+
+// Draws the page; in the labelled variant the skeleton's name goes on its body or torso.
+Canvas drawPage(const Asset& skeleton, const Asset& page, const std::vector<Region>& regions,
+                TextPainter& text, bool labels)
+{
+    const Color body = Color::hex(skeleton.attributes.text("color"), kindColor("germ"));
+    const std::string stem = skeleton.name.substr(0, skeleton.name.rfind('.'));
+    const Color ink = Color::hex("#1B2A41", {});
+    Canvas canvas(page.width, page.height);
     for (const auto& r : regions)
     {
-        // Region pictures are drawn in page pixels; the page's y runs down, the canvas's up.
-        const double left = r.x, bottom = page->height - r.y - r.height, w = r.width, h = r.height;
-        const double cx = left + w / 2, cy = bottom + h / 2;
-        if (r.name == "body")
+        const RegionBox b = boxOf(r, page);
+        if (r.name == "body" || r.name == "body_dead")
         {
-            for (int i = 0; i < 10; ++i)
-            {
-                const double a = i * M_PI / 5;
-                canvas.ellipse(cx + std::cos(a) * w * 0.4, cy + std::sin(a) * h * 0.4, 12, 12,
-                               body.darker(0.75f));
-            }
-            canvas.ellipseOutlined(cx, cy, w * 0.42, h * 0.42, body, body.darker(0.5f), 4);
-            for (const double ex : {cx - 30, cx + 30})
-            {
-                if (dying)
-                {
-                    canvas.capsule(ex - 10, cy + 22, ex + 10, cy + 2, 3.5, ink);
-                    canvas.capsule(ex - 10, cy + 2, ex + 10, cy + 22, 3.5, ink);
-                }
-                else
-                {
-                    canvas.ellipseOutlined(ex, cy + 12, 16, 18, {1, 1, 1, 1}, ink, 3);
-                    canvas.ellipse(ex + 4, cy + 10, 7, 8, ink);
-                }
-            }
-            canvas.ellipse(cx, cy - 22, 16, dying ? 5 : 10, Color::hex("#8E1B2E", {}));
-            drawLabel(canvas, text, stem, "", cx, cy - 46, w * 0.6, 24, 18);
+            drawGermBody(canvas, b, body, r.name == "body_dead");
+            if (labels) drawLabel(canvas, text, stem, "", b.cx, b.cy - 46, b.w * 0.6, 24, 18);
         }
         else if (r.name == "antenna")
-            canvas.ellipseOutlined(cx, cy, w / 2 - 2, h / 2 - 2, body.lighter(0.3f), body.darker(0.5f), 3);
+            canvas.ellipseOutlined(b.cx, b.cy, b.w / 2 - 2, b.h / 2 - 2, body.lighter(0.3f),
+                                   body.darker(0.5f), 3);
         else if (r.name == "torso")
         {
-            canvas.roundRectOutlined(left + 4, bottom + 2, left + w - 4, bottom + h - 2, 70,
+            canvas.roundRectOutlined(b.left + 4, b.bottom + 2, b.left + b.w - 4, b.bottom + b.h - 2, 70,
                                      Color::hex("#E86FA8", {}), Color::hex("#9C3D6B", {}), 5);
-            drawLabel(canvas, text, stem, "title patient", cx, cy, w * 0.8, h * 0.5, 30);
+            canvas.ellipse(b.cx, b.cy + b.h * 0.3, b.w * 0.18, b.h * 0.1, Color::hex("#F7CBA4", {}));
+            if (labels) drawLabel(canvas, text, stem, "title patient", b.cx, b.cy, b.w * 0.8, b.h * 0.5, 30);
         }
         else if (r.name == "head")
         {
-            canvas.ellipse(cx, cy + 10, w / 2 - 2, h / 2 - 12, Color::hex("#F2C14E", {}));
-            canvas.ellipseOutlined(cx, cy - 10, w / 2 - 24, h / 2 - 24, Color::hex("#F7CBA4", {}),
+            canvas.ellipse(b.cx, b.cy + 10, b.w / 2 - 2, b.h / 2 - 12, Color::hex("#F2C14E", {}));
+            canvas.ellipseOutlined(b.cx, b.cy - 10, b.w / 2 - 24, b.h / 2 - 24, Color::hex("#F7CBA4", {}),
                                    Color::hex("#C98E68", {}), 4);
-            canvas.ellipse(cx - 40, cy, 12, 16, ink);
-            canvas.ellipse(cx + 40, cy, 12, 16, ink);
-            canvas.capsule(cx - 40, cy - 60, cx, cy - 75, 5, Color::hex("#C0392B", {}));
-            canvas.capsule(cx, cy - 75, cx + 40, cy - 60, 5, Color::hex("#C0392B", {}));
+            canvas.ellipse(b.cx - 40, b.cy, 12, 16, ink);
+            canvas.ellipse(b.cx + 40, b.cy, 12, 16, ink);
+            canvas.capsule(b.cx - 40, b.cy - 60, b.cx, b.cy - 75, 5, Color::hex("#C0392B", {}));
+            canvas.capsule(b.cx, b.cy - 75, b.cx + 40, b.cy - 60, 5, Color::hex("#C0392B", {}));
         }
         else if (r.name == "arm")
-            canvas.capsuleOutlined(cx, bottom + 30, cx, bottom + h - 30, 26, Color::hex("#F7CBA4", {}),
-                                   Color::hex("#C98E68", {}), 4);
+            canvas.capsuleOutlined(b.cx, b.bottom + 30, b.cx, b.bottom + b.h - 30, 26,
+                                   Color::hex("#F7CBA4", {}), Color::hex("#C98E68", {}), 4);
     }
-    if (!writePng(outDir + "/" + pageName, canvas, error)) return false;
+    return canvas;
+}
 
+std::string atlasText(const Asset& page, const std::vector<Region>& regions)
+{
     std::ostringstream atlas;
     atlas << "\n"
-          << pageName << "\nsize: " << page->width << "," << page->height
+          << page.name << "\nsize: " << page.width << "," << page.height
           << "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (const auto& r : regions)
         atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.width
               << ", " << r.height << "\n  orig: " << r.width << ", " << r.height
               << "\n  offset: 0, 0\n  index: -1\n";
-    if (!writeText(outDir + "/" + atlasName, atlas.str(), error)) return false;
+    return atlas.str();
+}
 
+// A germ wobbles (Animation_1) or bobs (Animation_2); in the animations named by dead= it lies dead.
+json germSkeleton(const std::string& stem, const std::string& deadIn)
+{
+    const bool alwaysDead =
+        deadIn.find("Animation_1") != std::string::npos && deadIn.find("Animation_2") != std::string::npos;
     json doc;
-    const auto attach = [](const std::string& region, double ax, double ay, int w, int h) {
-        return json{{region, {{"x", ax}, {"y", ay}, {"width", w}, {"height", h}}}};
-    };
+    // Attachment hull: x -100..100, y -100..100 in the skeleton's own space.
+    doc["skeleton"] = {{"hash", stem}, {"spine", "3.8.99"}, {"x", -100},
+                       {"y", -100},    {"width", 200},      {"height", 200}};
+    doc["bones"] = json::array({{{"name", "root"}},
+                                {{"name", "body"}, {"parent", "root"}},
+                                {{"name", "antenna_l"}, {"parent", "body"}, {"x", -55}, {"y", 60}},
+                                {{"name", "antenna_r"}, {"parent", "body"}, {"x", 55}, {"y", 60}}});
+    doc["slots"] = json::array(
+        {{{"name", "antenna_l"}, {"bone", "antenna_l"}, {"attachment", "antenna"}},
+         {{"name", "antenna_r"}, {"bone", "antenna_r"}, {"attachment", "antenna"}},
+         {{"name", "body"}, {"bone", "body"}, {"attachment", alwaysDead ? "body_dead" : "body"}}});
+    json bodies = attach("body", 0, -20, 200, 160);
+    bodies.update(attach("body_dead", 0, -20, 200, 160));
+    // The array form of skins (newer files); the title skeleton uses the object form.
+    doc["skins"] = json::array({{{"name", "default"},
+                                 {"attachments",
+                                  {{"body", bodies},
+                                   {"antenna_l", attach("antenna", 0, 20, 40, 40)},
+                                   {"antenna_r", attach("antenna", 0, 20, 40, 40)}}}}});
+    doc["animations"]["Animation_1"] = {
+        {"bones",
+         {{"body",
+           {{"rotate", keys({{0, {{"angle", 0}}},
+                             {0.25, {{"angle", 8}}},
+                             {0.75, {{"angle", -8}}},
+                             {1, {{"angle", 0}}}})},
+            {"scale", keys({{0, {{"x", 1}, {"y", 1}}},
+                            {0.5, {{"x", 1.08}, {"y", 0.94}}},
+                            {1, {{"x", 1}, {"y", 1}}}})}}},
+          {"antenna_l",
+           {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", 25}}}, {1, {{"angle", 0}}}})}}},
+          {"antenna_r",
+           {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", -25}}}, {1, {{"angle", 0}}}})}}}}}};
+    doc["animations"]["Animation_2"] = {
+        {"bones",
+         {{"body",
+           {{"translate",
+             keys({{0, {{"x", 0}, {"y", 0}}}, {0.4, {{"x", 0}, {"y", 14}}}, {0.8, {{"x", 0}, {"y", 0}}}})},
+            {"rotate", keys({{0, {{"angle", -5}}}, {0.4, {{"angle", 5}}}, {0.8, {{"angle", -5}}}})}}},
+          {"antenna_l",
+           {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
+                             {0.4, {{"angle", 20}, {"curve", "stepped"}}},
+                             {0.8, {{"angle", 0}}}})}}},
+          {"antenna_r",
+           {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
+                             {0.4, {{"angle", -20}, {"curve", "stepped"}}},
+                             {0.8, {{"angle", 0}}}})}}}}}};
+    for (const char* name : {"Animation_1", "Animation_2"})
+        doc["animations"][name]["slots"]["body"]["attachment"] =
+            keys({{0, {{"name", deadIn.find(name) != std::string::npos ? "body_dead" : "body"}}}});
+    return doc;
+}
+
+// The title's patient waves (Animation_1) and breathes (Animation_2).
+json titleSkeleton(const std::string& stem)
+{
+    json doc;
+    // Attachment hull: x -180..180, y 0..530, standing on the skeleton's origin.
+    doc["skeleton"] = {{"hash", stem}, {"spine", "3.7.94"}, {"x", -180},
+                       {"y", 0},       {"width", 360},      {"height", 530}};
+    doc["bones"] = json::array({{{"name", "root"}},
+                                {{"name", "torso"}, {"parent", "root"}, {"y", 130}},
+                                {{"name", "head"}, {"parent", "torso"}, {"y", 240}},
+                                {{"name", "arm_l"}, {"parent", "torso"}, {"x", -150}, {"y", 110}},
+                                {{"name", "arm_r"}, {"parent", "torso"}, {"x", 150}, {"y", 110}}});
+    doc["slots"] = json::array({{{"name", "arm_l"}, {"bone", "arm_l"}, {"attachment", "arm"}},
+                                {{"name", "arm_r"}, {"bone", "arm_r"}, {"attachment", "arm"}},
+                                {{"name", "torso"}, {"bone", "torso"}, {"attachment", "torso"}},
+                                {{"name", "head"}, {"bone", "head"}, {"attachment", "head"}}});
+    doc["skins"] = {{"default",
+                     {{"torso", attach("torso", 0, 0, 300, 260)},
+                      {"head", attach("head", 0, 20, 260, 280)},
+                      {"arm_l", attach("arm", 0, -70, 60, 200)},
+                      {"arm_r", attach("arm", 0, -70, 60, 200)}}}};
+    doc["animations"]["Animation_1"] = {
+        {"bones",
+         {{"arm_l",
+           {{"rotate", keys({{0, {{"angle", 0}}},
+                             {0.5, {{"angle", -150}}},
+                             {0.8, {{"angle", -120}}},
+                             {1.1, {{"angle", -150}}},
+                             {1.6, {{"angle", 0}}}})}}},
+          {"arm_r",
+           {{"rotate", keys({{0, {{"angle", 0}}},
+                             {0.5, {{"angle", 150}}},
+                             {0.8, {{"angle", 120}}},
+                             {1.1, {{"angle", 150}}},
+                             {1.6, {{"angle", 0}}}})}}},
+          {"head",
+           {{"rotate", keys({{0, {{"angle", 0}}}, {0.8, {{"angle", 8}}}, {1.6, {{"angle", 0}}}})}}}}}};
+    doc["animations"]["Animation_2"] = {
+        {"bones",
+         {{"torso",
+           {{"scale",
+             keys({{0, {{"x", 1}, {"y", 1}}}, {1, {{"x", 1}, {"y", 1.03}}}, {2, {{"x", 1}, {"y", 1}}}})}}},
+          {"head",
+           {{"rotate", keys({{0, {{"angle", -4}}}, {1, {{"angle", 4}}}, {2, {{"angle", -4}}}})},
+            {"translate",
+             keys({{0, {{"x", 0}, {"y", 0}}}, {1, {{"x", 0}, {"y", 6}}}, {2, {{"x", 0}, {"y", 0}}}})}}},
+          {"arm_r",
+           {{"rotate", keys({{0, {{"angle", 10}}}, {1, {{"angle", 30}}}, {2, {{"angle", 10}}}})}}}}}};
+    return doc;
+}
+
+} // namespace
+
+bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir,
+                   TextPainter& text, bool labels, std::string* error)
+{
+    const Asset* page = manifest.find(skeleton.attributes.text("page"));
+    const std::string atlasName = skeleton.attributes.text("atlas");
+    if (!manifest.find(atlasName) || !page || !page->isPicture())
+    {
+        if (error) *error = skeleton.name + ": its atlas and page must be listed, the page with a size";
+        return false;
+    }
+    const bool germ = skeleton.attributes.text("style") == "germ";
+    std::vector<Region> regions;
     if (germ)
-    {
-        // Attachment hull: x -100..100, y -100..100 in the skeleton's own space.
-        doc["skeleton"] = {{"hash", stem}, {"spine", "3.8.99"}, {"x", -100},
-                           {"y", -100},    {"width", 200},      {"height", 200}};
-        doc["bones"] = json::array({{{"name", "root"}},
-                                    {{"name", "body"}, {"parent", "root"}},
-                                    {{"name", "antenna_l"}, {"parent", "body"}, {"x", -55}, {"y", 60}},
-                                    {{"name", "antenna_r"}, {"parent", "body"}, {"x", 55}, {"y", 60}}});
-        doc["slots"] = json::array({{{"name", "antenna_l"}, {"bone", "antenna_l"}, {"attachment", "antenna"}},
-                                    {{"name", "antenna_r"}, {"bone", "antenna_r"}, {"attachment", "antenna"}},
-                                    {{"name", "body"}, {"bone", "body"}, {"attachment", "body"}}});
-        // The array form of skins (newer files); the title skeleton uses the object form.
-        doc["skins"] = json::array({{{"name", "default"},
-                                     {"attachments",
-                                      {{"body", attach("body", 0, -20, 200, 160)},
-                                       {"antenna_l", attach("antenna", 0, 20, 40, 40)},
-                                       {"antenna_r", attach("antenna", 0, 20, 40, 40)}}}}});
-        doc["animations"]["Animation_1"] = {
-            {"bones",
-             {{"body",
-               {{"rotate", keys({{0, {{"angle", 0}}},
-                                 {0.25, {{"angle", 8}}},
-                                 {0.75, {{"angle", -8}}},
-                                 {1, {{"angle", 0}}}})},
-                {"scale", keys({{0, {{"x", 1}, {"y", 1}}},
-                                {0.5, {{"x", 1.08}, {"y", 0.94}}},
-                                {1, {{"x", 1}, {"y", 1}}}})}}},
-              {"antenna_l",
-               {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", 25}}}, {1, {{"angle", 0}}}})}}},
-              {"antenna_r",
-               {{"rotate", keys({{0, {{"angle", 0}}}, {0.5, {{"angle", -25}}}, {1, {{"angle", 0}}}})}}}}}};
-        doc["animations"]["Animation_2"] = {
-            {"bones",
-             {{"body",
-               {{"translate",
-                 keys(
-                     {{0, {{"x", 0}, {"y", 0}}}, {0.4, {{"x", 0}, {"y", 14}}}, {0.8, {{"x", 0}, {"y", 0}}}})},
-                {"rotate", keys({{0, {{"angle", -5}}}, {0.4, {{"angle", 5}}}, {0.8, {{"angle", -5}}}})}}},
-              {"antenna_l",
-               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
-                                 {0.4, {{"angle", 20}, {"curve", "stepped"}}},
-                                 {0.8, {{"angle", 0}}}})}}},
-              {"antenna_r",
-               {{"rotate", keys({{0, {{"angle", 0}, {"curve", "stepped"}}},
-                                 {0.4, {{"angle", -20}, {"curve", "stepped"}}},
-                                 {0.8, {{"angle", 0}}}})}}}}}};
-    }
+        regions = {{"body", 200, 160}, {"body_dead", 200, 160}, {"antenna", 40, 40}};
     else
-    {
-        // Attachment hull: x -180..180, y 0..530, standing on the skeleton's origin.
-        doc["skeleton"] = {{"hash", stem}, {"spine", "3.7.94"}, {"x", -180},
-                           {"y", 0},       {"width", 360},      {"height", 530}};
-        doc["bones"] = json::array({{{"name", "root"}},
-                                    {{"name", "torso"}, {"parent", "root"}, {"y", 130}},
-                                    {{"name", "head"}, {"parent", "torso"}, {"y", 240}},
-                                    {{"name", "arm_l"}, {"parent", "torso"}, {"x", -150}, {"y", 110}},
-                                    {{"name", "arm_r"}, {"parent", "torso"}, {"x", 150}, {"y", 110}}});
-        doc["slots"] = json::array({{{"name", "arm_l"}, {"bone", "arm_l"}, {"attachment", "arm"}},
-                                    {{"name", "arm_r"}, {"bone", "arm_r"}, {"attachment", "arm"}},
-                                    {{"name", "torso"}, {"bone", "torso"}, {"attachment", "torso"}},
-                                    {{"name", "head"}, {"bone", "head"}, {"attachment", "head"}}});
-        doc["skins"] = {{"default",
-                         {{"torso", attach("torso", 0, 0, 300, 260)},
-                          {"head", attach("head", 0, 20, 260, 280)},
-                          {"arm_l", attach("arm", 0, -70, 60, 200)},
-                          {"arm_r", attach("arm", 0, -70, 60, 200)}}}};
-        doc["animations"]["Animation_1"] = {
-            {"bones",
-             {{"arm_l",
-               {{"rotate", keys({{0, {{"angle", 0}}},
-                                 {0.5, {{"angle", -150}}},
-                                 {0.8, {{"angle", -120}}},
-                                 {1.1, {{"angle", -150}}},
-                                 {1.6, {{"angle", 0}}}})}}},
-              {"arm_r",
-               {{"rotate", keys({{0, {{"angle", 0}}},
-                                 {0.5, {{"angle", 150}}},
-                                 {0.8, {{"angle", 120}}},
-                                 {1.1, {{"angle", 150}}},
-                                 {1.6, {{"angle", 0}}}})}}},
-              {"head",
-               {{"rotate", keys({{0, {{"angle", 0}}}, {0.8, {{"angle", 8}}}, {1.6, {{"angle", 0}}}})}}}}}};
-        doc["animations"]["Animation_2"] = {
-            {"bones",
-             {{"torso",
-               {{"scale",
-                 keys(
-                     {{0, {{"x", 1}, {"y", 1}}}, {1, {{"x", 1}, {"y", 1.03}}}, {2, {{"x", 1}, {"y", 1}}}})}}},
-              {"head",
-               {{"rotate", keys({{0, {{"angle", -4}}}, {1, {{"angle", 4}}}, {2, {{"angle", -4}}}})},
-                {"translate",
-                 keys({{0, {{"x", 0}, {"y", 0}}}, {1, {{"x", 0}, {"y", 6}}}, {2, {{"x", 0}, {"y", 0}}}})}}},
-              {"arm_r",
-               {{"rotate", keys({{0, {{"angle", 10}}}, {1, {{"angle", 30}}}, {2, {{"angle", 10}}}})}}}}}};
-    }
+        regions = {{"torso", 300, 260}, {"head", 260, 280}, {"arm", 60, 200}};
+    if (!packRegions(regions, *page, error)) return false;
+    if (!writePng(outDir + "/" + page->name, drawPage(skeleton, *page, regions, text, labels), error))
+        return false;
+    if (labels) return true; // the labelled variant replaces the page only
+    if (!writeText(outDir + "/" + atlasName, atlasText(*page, regions), error)) return false;
+    const std::string stem = skeleton.name.substr(0, skeleton.name.rfind('.'));
+    const json doc = germ ? germSkeleton(stem, skeleton.attributes.text("dead")) : titleSkeleton(stem);
     return writeText(outDir + "/" + skeleton.name, doc.dump(1) + "\n", error);
 }
 

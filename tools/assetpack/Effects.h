@@ -10,8 +10,9 @@ namespace assetpack
 
 bool writeParticles(const Asset& asset, const std::string& outDir, std::string* error);
 
-// Writes the skeleton, its atlas and its page, named by the asset's atlas= and page= entries.
+// Writes the skeleton, its atlas and its page, named by the asset's atlas= and page= entries. With
+// `labels` (the labelled variant) only the page, with the skeleton's name on it.
 bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::string& outDir,
-                   TextPainter& text, std::string* error);
+                   TextPainter& text, bool labels, std::string* error);
 
 } // namespace assetpack

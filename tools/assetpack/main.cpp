@@ -21,13 +21,22 @@ struct Options
 {
     std::string manifest, out, font, fontLicence, encoder = "lame", preview;
     int jobs = 0;
+    bool labels = false; // the developers' variant: only the pictures, with their file names on them
 };
 
 bool parse(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
-        const std::string key = argv[i], value = argv[i + 1];
+        const std::string key = argv[i];
+        if (key == "--labels")
+        {
+            o.labels = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[i + 1];
         if (key == "--manifest")
             o.manifest = value;
         else if (key == "--out")
@@ -45,8 +54,7 @@ bool parse(int argc, char** argv, Options& o)
         else
             return false;
     }
-    return (argc % 2) == 1 && !o.manifest.empty() && !o.out.empty() && !o.font.empty() &&
-           !o.fontLicence.empty();
+    return !o.manifest.empty() && !o.out.empty() && !o.font.empty() && !o.fontLicence.empty();
 }
 
 int fail(const std::string& message)
@@ -63,7 +71,9 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return fail("usage: mediplume_assetpack --manifest FILE --out DIR --font FILE --font-licence FILE "
-                    "[--encoder lame] [--jobs N] [--preview FILE]");
+                    "[--encoder lame] [--jobs N] [--preview FILE] [--labels]\n"
+                    "  --labels  write only the pictures that have room for a name, with their file name on "
+                    "them\n            (a folder for mediplume --assets, over the default pack)");
     std::string error;
     const auto manifest = readManifest(options.manifest, &error);
     if (!manifest) return fail(error);
@@ -79,7 +89,24 @@ int main(int argc, char** argv)
     {
         const std::string path = options.out + "/" + asset.name;
         bool ok = true;
-        if (asset.kind == "sound" || asset.kind == "music")
+        if (options.labels)
+        {
+            // The labelled variant holds only what differs from the default pack.
+            if (asset.kind == "skeleton")
+                ok = writeSkeleton(asset, *manifest, options.out, *text, true, &error);
+            else if (asset.isPicture() && asset.kind != "page")
+            {
+                const Drawn drawn = drawPicture(asset, *text, true);
+                if (drawn.labelled)
+                {
+                    ok = writePng(path, drawn.canvas, &error);
+                    ++pictures;
+                }
+                else
+                    std::filesystem::remove(path, ec); // left from an earlier run: the default shows
+            }
+        }
+        else if (asset.kind == "sound" || asset.kind == "music")
             sounds.push_back({asset.name, asset.kind == "music"});
         else if (asset.kind == "font")
             ok = copyFile(options.font, path, "", &error);
@@ -93,12 +120,12 @@ int main(int argc, char** argv)
         else if (asset.kind == "particle")
             ok = writeParticles(asset, options.out, &error);
         else if (asset.kind == "skeleton")
-            ok = writeSkeleton(asset, *manifest, options.out, *text, &error);
+            ok = writeSkeleton(asset, *manifest, options.out, *text, false, &error);
         else if (asset.kind == "atlas" || asset.kind == "page")
             continue; // written with their skeleton
         else if (asset.isPicture())
         {
-            ok = writePng(path, drawPicture(asset, *text), &error);
+            ok = writePng(path, drawPicture(asset, *text, false).canvas, &error);
             ++pictures;
         }
         else

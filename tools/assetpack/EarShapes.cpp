@@ -1,0 +1,203 @@
+// The ear surgery's props: the medicine bottle and dropper, the x-ray and nerves, the mixing bowl
+// and spoon, the germ close-up and the nerve strands.
+#include "PictureKit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace assetpack
+{
+namespace
+{
+
+void bottleShape(Ctx& k)
+{
+    const double mouth = k.a.attributes.number("mouth", k.h * 0.86);
+    const double neck = std::min(k.w * 0.18, 16.0);
+    const double shoulder = mouth - std::max(12.0, (mouth)*0.16);
+    k.c.roundRectOutlined(4, 3, k.w - 4, shoulder, std::min(k.w * 0.3, 22.0), k.fill, k.line, 3);
+    k.c.roundRectOutlined(k.w / 2 - neck, shoulder - 6, k.w / 2 + neck, mouth, 4, k.fill.lighter(0.3f),
+                          k.line, 3);
+    k.c.roundRect(8, shoulder * 0.35, k.w - 8, shoulder * 0.7, 6, kWhite.withAlpha(0.75f));
+    k.labelY = shoulder * 0.52;
+    k.labelH = shoulder * 0.34;
+    k.labelW = k.w - 14;
+}
+
+void bulb(Ctx& k)
+{
+    k.c.ellipseOutlined(k.w / 2, k.h * 0.6, k.w / 2 - 3, k.h * 0.38, k.fill, k.line, 3);
+    k.c.roundRectOutlined(k.w * 0.2, 2, k.w * 0.8, k.h * 0.3, 4, Color::hex("#CFD8DC", {}), kInk, 2);
+    k.labelMax = 10;
+}
+
+void squeeze(Ctx& k)
+{
+    const double f = k.a.attributes.number("squeeze", 1);
+    const double half = (k.w / 2 - 4) * f;
+    k.c.roundRectOutlined(k.w / 2 - half, 22, k.w / 2 + half, k.h - 2, 10, k.fill, Color::hex("#4A90C2", {}),
+                          3);
+    k.c.triangle(k.w / 2 - 8, 24, k.w / 2 + 8, 24, k.w / 2, 2, Color::hex("#4A90C2", {}));
+    k.labelMax = 9;
+}
+
+void drop(Ctx& k)
+{
+    k.c.ellipse(k.w / 2, k.h * 0.36, k.w / 2 - 1, k.h * 0.34, k.fill);
+    k.c.triangle(k.w * 0.08, k.h * 0.42, k.w * 0.92, k.h * 0.42, k.w / 2, k.h - 1, k.fill);
+    k.c.ellipse(k.w * 0.38, k.h * 0.4, 3, 4, kWhite.withAlpha(0.8f));
+    k.label = false;
+}
+
+void skull(Ctx& k)
+{
+    const Color bone = Color::hex("#CFE8FF", {});
+    k.c.roundRect(2, 2, k.w - 2, k.h - 2, 30, k.fill);
+    const double cx = k.w / 2;
+    k.c.ring(cx, k.h * 0.6, std::min(k.w, k.h) * 0.36, 10, bone);
+    k.c.ellipse(cx - 70, k.h * 0.55, 40, 32, bone.withAlpha(0.7f));
+    k.c.ellipse(cx + 70, k.h * 0.55, 40, 32, bone.withAlpha(0.7f));
+    k.c.triangle(cx - 22, k.h * 0.38, cx + 22, k.h * 0.38, cx, k.h * 0.5, bone);
+    curve(
+        k.c, cx - 110, cx + 110, [&](double x) { return k.h * 0.25 + std::pow((x - cx) / 110, 2) * 40; }, 6,
+        bone);
+    if (k.a.attributes.number("nose", 0) != 0)
+        for (int i = 0; i < 5; ++i)
+            k.c.capsule(cx - 30 + i * 15, k.h * 0.42, cx - 20 + i * 10, k.h * 0.52, 5,
+                        Color::hex("#FFE066", {}));
+    k.labelY = k.h * 0.12;
+    k.labelH = 40;
+}
+
+void nerve(Ctx& k)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        const double y0 = 10 + i * (k.h - 20) / 6, y1 = 10 + (i + 1) * (k.h - 20) / 6;
+        const double x0 = k.w / 2 + ((i % 2) ? -22 : 22), x1 = k.w / 2 + ((i % 2) ? 22 : -22);
+        k.c.capsuleOutlined(x0, y0, x1, y1, 8, k.fill, k.fill.darker(0.6f), 2);
+    }
+    k.labelMax = 14;
+}
+
+void bowl(Ctx& k, bool front)
+{
+    const double cx = k.w / 2, cy = k.h * 0.62;
+    if (!front)
+    {
+        k.c.fill(
+            0, 0, k.w, cy,
+            [=](double x, double y)
+            { return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy); },
+            k.fill);
+        k.c.ellipseOutlined(cx, cy, k.w / 2 - 2, k.h * 0.18, k.fill.darker(0.7f), k.line, 4);
+    }
+    else
+    {
+        k.c.fill(
+            0, 0, k.w, cy,
+            [=](double x, double y)
+            {
+                return std::max({ellipseDistance(x, y, cx, cy, k.w / 2 - 2, cy - 2), y - cy,
+                                 -ellipseDistance(x, y, cx, cy + 8, k.w / 2 - 16, cy - 20)});
+            },
+            k.fill);
+        k.labelY = 18;
+        k.labelH = 26;
+    }
+}
+
+void spoon(Ctx& k)
+{
+    k.c.capsuleOutlined(k.w / 2, k.h - 10, k.w / 2, 40, 7, k.fill, k.line, 2);
+    k.c.ellipseOutlined(25, 22, 22, 20, k.fill, k.line, 3);
+    k.labelX = k.w / 2;
+    k.labelY = k.h * 0.6;
+    k.labelMax = 9;
+}
+
+void canal(Ctx& k, bool front)
+{
+    const double cx = k.w / 2, cy = k.h / 2;
+    if (!front)
+    {
+        k.c.ellipseOutlined(cx, cy, k.w / 2 - 4, k.h / 2 - 4, k.fill, k.fill.darker(0.7f), 6);
+        k.c.ellipse(cx, cy, k.w * 0.32, k.h * 0.3, Color::hex("#B5523B", {}));
+        k.c.ellipse(cx, cy, k.w * 0.2, k.h * 0.18, Color::hex("#7A2E22", {}));
+        k.labelY = k.h * 0.1;
+        k.labelH = 40;
+    }
+    else
+    {
+        k.c.fill(
+            0, 0, k.w, k.h,
+            [=](double x, double y)
+            {
+                return std::max(ellipseDistance(x, y, cx, cy, k.w / 2 - 4, k.h / 2 - 4),
+                                -ellipseDistance(x, y, cx, cy, k.w * 0.42, k.h * 0.4));
+            },
+            k.fill);
+        k.labelY = k.h * 0.9;
+        k.labelH = 40;
+    }
+}
+
+void strand(Ctx& k)
+{
+    const auto n = k.a.attributes.numbers("ends");
+    if (n.size() < 4) return;
+    const Point a = k.place.local(n[0], n[1]);
+    const Point b = k.place.local(n[2], n[3]);
+    const bool broken = k.a.attributes.number("broken", 0) != 0;
+    const int steps = 20;
+    for (int i = 0; i < steps; ++i)
+    {
+        const double t0 = static_cast<double>(i) / steps, t1 = static_cast<double>(i + 1) / steps;
+        if (broken && t0 >= 0.4 && t1 <= 0.6) continue;
+        const auto at = [&](double t)
+        {
+            const double wave = std::sin(t * 3.14159 * 3) * 10;
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            return Point{a.x + (b.x - a.x) * t - (b.y - a.y) / len * wave,
+                         a.y + (b.y - a.y) * t + (b.x - a.x) / len * wave};
+        };
+        const Point p = at(t0), q = at(t1);
+        k.c.capsuleOutlined(p.x, p.y, q.x, q.y, 9, k.fill, k.fill.darker(0.6f), 2);
+    }
+    // The two ends the finger joins, drawn as bright rings.
+    for (const Point& p : {a, b})
+        k.c.ellipseOutlined(p.x, p.y, 18, 18, kWhite, kWorkingEnd, 5);
+    if (broken)
+    {
+        const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        k.c.capsule(m.x - 10, m.y - 10, m.x + 10, m.y + 10, 3, kRed);
+        k.c.capsule(m.x - 10, m.y + 10, m.x + 10, m.y - 10, 3, kRed);
+    }
+    k.labelX = (a.x + b.x) / 2;
+    k.labelY = (a.y + b.y) / 2 + 26;
+    k.labelW = std::max(120.0, std::abs(b.x - a.x) * 0.6);
+    k.labelH = 26;
+    k.labelMax = 16;
+}
+
+} // namespace
+
+void addEarShapes(ShapeTable& shapes)
+{
+    shapes.insert({{"bottle", bottleShape},
+                   {"bulb", bulb},
+                   {"squeeze", squeeze},
+                   {"drop", drop},
+                   {"skull", skull},
+                   {"nerve", nerve},
+                   {"bowl", [](Ctx& c) { bowl(c, false); }},
+                   {"bowl_front", [](Ctx& c) { bowl(c, true); }},
+                   {"spoon", spoon},
+                   {"canal", [](Ctx& c) { canal(c, false); }},
+                   {"canal_front", [](Ctx& c) { canal(c, true); }},
+                   {"strand", strand}});
+}
+
+} // namespace assetpack

@@ -1,0 +1,193 @@
+// The eye surgery's props: puddles, bandages, glasses, the treatment clock, the eye-test machine and
+// its chart, the eye close-up with its redness, lashes and veins, the hair tray and the eye clamps.
+#include "PictureKit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace assetpack
+{
+namespace
+{
+
+void puddle(Ctx& k)
+{
+    k.c.ellipse(k.w / 2, k.h / 2, k.w / 2 - 1, k.h / 2 - 1, k.fill.withAlpha(0.75f));
+    k.c.ellipse(k.w * 0.35, k.h * 0.62, k.w * 0.12, k.h * 0.1, kWhite.withAlpha(0.8f));
+    k.labelMax = 11;
+}
+
+void bandage(Ctx& k)
+{
+    const Color c = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
+    k.c.roundRectOutlined(2, 2, k.w - 2, k.h - 2, k.h / 2 - 2, c, c.darker(0.6f), 2);
+    k.c.roundRect(k.w * 0.35, 5, k.w * 0.65, k.h - 5, 6, kWhite.withAlpha(0.85f));
+    k.labelMax = 11;
+}
+
+void glasses(Ctx& k)
+{
+    const Color frame = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
+    const bool dark = k.a.attributes.number("dark", 0) != 0;
+    const Color glass = dark ? Color{0.1f, 0.1f, 0.15f, 0.85f} : Color{0.75f, 0.92f, 1.f, 0.5f};
+    const double r = std::min(k.w * 0.22, k.h * 0.42);
+    for (const double cx : {k.w * 0.27, k.w * 0.73})
+    {
+        k.c.ellipse(cx, k.h / 2, r, r * 0.85, glass);
+        k.c.ring(cx, k.h / 2, r, 6, frame);
+    }
+    k.c.capsule(k.w * 0.27 + r, k.h * 0.55, k.w * 0.73 - r, k.h * 0.55, 4, frame);
+    k.labelMax = dark ? 14 : 12;
+}
+
+void monocle(Ctx& k)
+{
+    const Color frame = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
+    k.c.ellipse(k.w / 2, k.h / 2, k.w / 2 - 6, k.h / 2 - 6, Color{0.75f, 0.92f, 1.f, 0.4f});
+    k.c.fill(
+        0, 0, k.w, k.h,
+        [&](double x, double y)
+        { return std::abs(ellipseDistance(x, y, k.w / 2, k.h / 2, k.w / 2 - 6, k.h / 2 - 6)) - 5; },
+        frame);
+    k.labelMax = 12;
+}
+
+void clock(Ctx& k)
+{
+    const double cx = 85, cy = 84, r = 80;
+    k.c.ellipseOutlined(cx, cy, r, r, k.fill, k.line, 5);
+    k.c.ellipse(cx, cy, r - 14, r - 14, kWhite);
+    for (int i = 0; i < 12; ++i)
+    {
+        const double a = i * 3.14159 / 6;
+        k.c.capsule(cx + std::cos(a) * (r - 24), cy + std::sin(a) * (r - 24), cx + std::cos(a) * (r - 18),
+                    cy + std::sin(a) * (r - 18), 2.5, kInk);
+    }
+    k.labelY = cy - 30;
+    k.labelW = 110;
+    k.labelH = 22;
+    k.labelMax = 11;
+}
+
+void clockEyes(Ctx& k)
+{
+    const bool shut = k.a.attributes.number("lid", 0) != 0;
+    for (const double cx : {k.w * 0.3, k.w * 0.7})
+    {
+        if (shut)
+            k.c.capsule(cx - 16, k.h / 2, cx + 16, k.h / 2, 4, kInk);
+        else
+        {
+            k.c.ellipseOutlined(cx, k.h / 2, 18, 22, kWhite, kInk, 3);
+            k.c.ellipse(cx + 4, k.h / 2 - 2, 7, 8, kInk);
+        }
+    }
+    k.label = false;
+}
+
+void hook(Ctx& k)
+{
+    const Point grip{k.place.anchorX * k.w, k.place.anchorY * k.h};
+    const Point end{k.w * 0.18, k.h * 0.3};
+    k.c.capsuleOutlined(grip.x - 8, grip.y - 4, end.x, end.y, 9, k.fill, k.line, 3);
+    k.c.ring(end.x, end.y - 10, 14, 7, k.line);
+    k.labelY = k.h * 0.75;
+    k.labelH = 24;
+    k.labelMax = 13;
+}
+
+void machine(Ctx& k)
+{
+    k.c.roundRectOutlined(4, 60, k.w - 4, k.h - 4, 40, k.fill, k.line, 5);
+    k.c.roundRect(k.w / 2 - 30, 2, k.w / 2 + 30, 70, 8, k.line);
+    for (const Point p : {Point{162, 173}, Point{402, 170}})
+        k.c.ellipseOutlined(p.x, p.y, 80, 66, Color::hex("#37474F", {}), kInk, 5);
+    k.labelY = k.h - 60;
+    k.labelH = 50;
+}
+
+void chart(Ctx& k)
+{
+    k.c.roundRectOutlined(3, 3, k.w - 3, k.h - 3, 10, kWhite, Color::hex("#546E7A", {}), 5);
+    const std::vector<std::pair<std::string, int>> rows = {
+        {"E", 64}, {"F P", 44}, {"T O Z", 32}, {"L P E D", 24}};
+    double y = k.h - 70;
+    for (const auto& [text, size] : rows)
+    {
+        k.text.draw(k.c, {text}, k.w / 2, y, k.w - 20, size * 1.3, size, kInk, kWhite);
+        y -= size * 1.3 + 8;
+    }
+    k.c.boxBlur(static_cast<int>(k.a.attributes.number("blur", 0)));
+    k.labelY = 26;
+    k.labelH = 40;
+    k.labelMax = 16;
+}
+
+void bigeye(Ctx& k)
+{
+    k.c.ellipseOutlined(k.w / 2, k.h / 2, k.w / 2 - 4, k.h / 2 - 4, kWhite, Color::hex("#E29578", {}), 10);
+    for (int i = -4; i <= 4; ++i)
+        k.c.capsule(k.w / 2 + i * k.w * 0.1, k.h - 30 - std::abs(i) * 10, k.w / 2 + i * k.w * 0.11,
+                    k.h - 8 - std::abs(i) * 10, 4, kInk);
+    k.labelY = 40;
+    k.labelH = 36;
+}
+
+void redness(Ctx& k)
+{
+    k.c.ellipse(k.w / 2, k.h / 2, k.w / 2 - 4, k.h / 2 - 4, Color{0.95f, 0.3f, 0.3f, 0.35f});
+    k.labelY = k.h * 0.2;
+    k.labelH = 30;
+    k.labelMax = 18;
+}
+
+void lash(Ctx& k)
+{
+    curve(
+        k.c, 6, k.w - 6, [&](double x) { return 6 + (x - 6) / (k.w - 12) * (k.h - 12); }, 3, k.fill);
+    k.c.capsule(k.w / 2, 6, k.w / 2 + 2, k.h - 6, 3, k.fill);
+    k.label = false;
+}
+
+void vein(Ctx& k)
+{
+    curve(
+        k.c, 8, k.w - 8, [&](double x) { return k.h / 2 + std::sin(x / 14) * k.h * 0.25; }, 4,
+        Color::hex("#D62828", {}));
+    curve(
+        k.c, k.w * 0.4, k.w * 0.8, [&](double x) { return k.h * 0.7 + std::sin(x / 9) * 5; }, 2.5,
+        Color::hex("#D62828", {}));
+    k.labelMax = 11;
+}
+
+void tray(Ctx& k)
+{
+    k.c.roundRectOutlined(3, 3, k.w - 3, k.h * 0.6, 24, k.fill, k.line, 4);
+    k.c.roundRect(18, 16, k.w - 18, k.h * 0.5, 16, k.fill.lighter(0.4f));
+    k.labelY = k.h * 0.3;
+    k.labelH = k.h * 0.3;
+}
+
+} // namespace
+
+void addEyeShapes(ShapeTable& shapes)
+{
+    shapes.insert({{"puddle", puddle},
+                   {"bandage", bandage},
+                   {"glasses", glasses},
+                   {"monocle", monocle},
+                   {"clock", clock},
+                   {"clock_eyes", clockEyes},
+                   {"hook", hook},
+                   {"machine", machine},
+                   {"chart", chart},
+                   {"bigeye", bigeye},
+                   {"redness", redness},
+                   {"lash", lash},
+                   {"vein", vein},
+                   {"tray", tray}});
+}
+
+} // namespace assetpack

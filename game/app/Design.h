@@ -43,6 +43,10 @@ inline engine::Vec2 at(float x, float y)
 {
     return {designX(x), designY(y)};
 }
+inline engine::Vec2 at(engine::Vec2 design)
+{
+    return at(design.x, design.y);
+}
 inline engine::Vec2 windowCentre()
 {
     return {windowSize().width / 2, windowSize().height / 2};

@@ -64,10 +64,12 @@ private:
 };
 
 // Gives a screen its static create (two-phase: construct, set up, autorelease; null on failure) and
-// createScene (a new scene holding the layer as its only child).
-template <class T> class Screen : public SceneShell
+// createScene (a new scene holding the layer as its only child). `Base` is the shell or a layer
+// made on it (the surgeries' shared layer).
+template <class T, class Base = SceneShell> class Screen : public Base
 {
 public:
+    using Base::Base;
     static T* create() { return engine::createWithInit<T>(); }
     static engine::Scene* createScene()
     {

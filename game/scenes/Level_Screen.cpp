@@ -2,7 +2,7 @@
 
 #include "game/app/GameState.h"
 #include "game/scenes/Main_Screen.h"
-#include "game/scenes/Surgeries.h"
+#include "game/surgery/Surgeries.h"
 
 #include <string>
 

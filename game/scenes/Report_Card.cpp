@@ -1,7 +1,7 @@
 #include "game/scenes/Report_Card.h"
 
 #include "game/app/GameState.h"
-#include "game/scenes/Surgeries.h"
+#include "game/surgery/Surgeries.h"
 
 #include "engine/platform/Services.h"
 

@@ -4,9 +4,7 @@
 // and that surgery is recorded as done in the store ("stamp_good0" … "stamp_good3"). No buttons: the
 // settings overlay, unfolded at the same moment, leads back to the chooser.
 //
-// A surgery opens it like this:
-//     if (Report_Card* card = Report_Card::create()) { globals().ES_report = card; addChild(card, 100);
-//         card->stampAction(); }  ES_setting->OpenSetting_Pannal();
+// A surgery opens it with SurgeryLayer::openReportcard.
 #include "game/app/SceneShell.h"
 
 #include "engine/media/Label.h"

@@ -77,6 +77,32 @@ bool tipMeets(const Node* tip, const Node* target, const Node* space)
     return tipBox(tip, space).intersectsRect(boxIn(target, space));
 }
 
+Vec2 placedPoint(Vec2 point, Placing placing)
+{
+    if (placing == Placing::Local || point == kOffScreen) return point;
+    return at(point);
+}
+
+void placeScale(Node* node, float scale, Placing placing)
+{
+    if (placing == Placing::Design)
+        setDesignScale(node, scale);
+    else if (scale != 1)
+        node->setScale(scale);
+}
+
+SkeletonAnimation* makeSkeleton(const std::string& file, const std::string& animation, float scale,
+                                Vec2 point)
+{
+    auto* skeleton = SkeletonAnimation::createWithJsonFile(file + ".json", file + ".atlas", 1);
+    skeleton->setToSetupPose();
+    skeleton->clearTracks();
+    skeleton->setAnimation(0, animation, true);
+    skeleton->setScale(scale);
+    skeleton->setPosition(point);
+    return skeleton;
+}
+
 bool workAway(Node* dirt, bool touching, int step, int threshold)
 {
     if (touching && dirt->opacity() > threshold) dirt->setOpacity(std::max(dirt->opacity() - step, 0));

@@ -4,8 +4,8 @@
 
 #include "game/scenes/Level_Screen.h"
 #include "game/scenes/Main_Screen.h"
-#include "game/scenes/Surgery_Stand_In.h"
 #include "game/scenes/loading_add.h"
+#include "game/surgery/Surgery_Stand_In.h"
 
 namespace
 {

@@ -81,18 +81,21 @@ protected:
         driver.advance(1.1);
     }
     // A bottle in the mixing panel (the panel is scaled 1 at this window size).
-    Vec2 shelfPoint(int k) const { return centre(ear->bottles[static_cast<std::size_t>(k)]); }
-    Vec2 bowlPoint() const { return ear->bowlTarget->position() - Vec2{0, 25}; }
+    Vec2 shelfPoint(int k) const { return centre(ear->mixing.bottles[static_cast<std::size_t>(k)]); }
+    Vec2 bowlPoint() const { return ear->mixing.bowlTarget->position() - Vec2{0, 25}; }
     void dragBottleToBowl(int k) { driver.drag(shelfPoint(k), bowlPoint(), 0.3); }
     void pourRecipe()
     {
-        for (int number : std::array<int, 3>(ear->recipe))
+        for (int number : std::array<int, 3>(ear->mixing.recipe))
         {
             dragBottleToBowl(number);
             driver.advance(0.2);
         }
     }
-    void stirWithSpoon() { driver.drag(centre(ear->spoon), ear->bowlTarget->position() + Vec2{0, 75}, 0.3); }
+    void stirWithSpoon()
+    {
+        driver.drag(centre(ear->mixing.spoon), ear->mixing.bowlTarget->position() + Vec2{0, 75}, 0.3);
+    }
     void mixAndDrip()
     {
         openMixing();
@@ -120,9 +123,9 @@ protected:
     void killAllGerms()
     {
         germToolOn(ear->leftEarDirt);
-        killGerms(ear->leftGerms);
+        killGerms(ear->germs.left);
         germToolOn(ear->rightEarDirt);
-        killGerms(ear->rightGerms);
+        killGerms(ear->germs.right);
     }
 
     // Step 5: the suction tool on the left ear, then the right (its tip stays below y 260 + offset).
@@ -138,12 +141,12 @@ protected:
         driver.drag(centre(ear->tool6Thumb), centre(nerve), 0.5);
         driver.advance(2.1); // the repair panel is open
     }
-    Vec2 endPoint(const Sprite* end) const { return ear->nervePanel->convertToWorldSpace(end->position()); }
+    Vec2 endPoint(const Sprite* end) const { return ear->nerves.panel->convertToWorldSpace(end->position()); }
     void joinStrand(int k, bool fromFirst = true)
     {
         const auto i = static_cast<std::size_t>(k);
-        const Sprite* a = fromFirst ? ear->firstEnds[i] : ear->secondEnds[i];
-        const Sprite* b = fromFirst ? ear->secondEnds[i] : ear->firstEnds[i];
+        const Sprite* a = fromFirst ? ear->nerves.firstEnds[i] : ear->nerves.secondEnds[i];
+        const Sprite* b = fromFirst ? ear->nerves.secondEnds[i] : ear->nerves.firstEnds[i];
         driver.drag(endPoint(a), endPoint(b), 0.3);
         driver.advance(0.4);
     }

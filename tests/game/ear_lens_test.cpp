@@ -26,12 +26,12 @@ TEST_F(EarLens, theHoleFollowsTheLensAndTheXraySoundPlaysAtMostOnceASecond)
         const Vec2 p{480.f + static_cast<float>(frame % 40) * 3, 620};
         driver.move(p);
         ASSERT_EQ(ear->lens->position(), p);
-        ASSERT_EQ(ear->holeStencil->position(), p);
+        ASSERT_EQ(ear->mask.holeStencil->position(), p);
     }
     EXPECT_EQ(timesPlayed("x_ray.mp3"), 3);
     driver.up({500, 620});
     EXPECT_EQ(ear->lens->position(), game::kOffScreen);
-    EXPECT_EQ(ear->holeStencil->position(), game::kOffScreen);
+    EXPECT_EQ(ear->mask.holeStencil->position(), game::kOffScreen);
     EXPECT_FLOAT_EQ(ear->tool6Thumb->scaleX(), 1);
     EXPECT_EQ(timesPlayed("x_ray_revel.mp3"), 0);
     EXPECT_FALSE(ear->miniGameOn);
@@ -63,13 +63,13 @@ TEST_P(EarLensOnNerve, theLensRevealsTheNerveItFindsAndOpensTheRepair)
 
     driver.advance(0.6);
     EXPECT_EQ(ear->lens->position(), left ? Vec2(160, 465) : Vec2(830, 474));
-    EXPECT_EQ(ear->holeStencil->position(), ear->lens->position());
+    EXPECT_EQ(ear->mask.holeStencil->position(), ear->lens->position());
     driver.advance(1.5);
     EXPECT_TRUE(ear->miniGameOn);
-    EXPECT_FLOAT_EQ(ear->nervePanel->scaleX(), 1);
+    EXPECT_FLOAT_EQ(ear->nerves.panel->scaleX(), 1);
     driver.advance(0.3);
     EXPECT_EQ(ear->lens->position(), game::kOffScreen);
-    EXPECT_EQ(ear->holeStencil->position(), game::kOffScreen);
+    EXPECT_EQ(ear->mask.holeStencil->position(), game::kOffScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(EarNerves, EarLensOnNerve, ::testing::Bool(),
@@ -84,9 +84,12 @@ protected:
         lensOver(ear->leftNerve);
         ASSERT_TRUE(ear->miniGameOn);
     }
-    Vec2 firstEnd(int k) const { return endPoint(ear->firstEnds[static_cast<std::size_t>(k)]); }
-    Vec2 secondEnd(int k) const { return endPoint(ear->secondEnds[static_cast<std::size_t>(k)]); }
-    bool isJoined(int k) const { return ear->wholeStrands[static_cast<std::size_t>(k)]->scaleX() == 1; }
+    Vec2 firstEnd(int k) const { return endPoint(ear->nerves.firstEnds[static_cast<std::size_t>(k)]); }
+    Vec2 secondEnd(int k) const { return endPoint(ear->nerves.secondEnds[static_cast<std::size_t>(k)]); }
+    bool isJoined(int k) const
+    {
+        return ear->nerves.wholeStrands[static_cast<std::size_t>(k)]->scaleX() == 1;
+    }
 };
 
 TEST_F(EarNerveRepair, strandsJoinFromEitherEndAndOnlyAtTheirOwnOtherEnd)
@@ -102,15 +105,15 @@ TEST_F(EarNerveRepair, strandsJoinFromEitherEndAndOnlyAtTheirOwnOtherEnd)
     driver.move(secondEnd(0));
     driver.up(secondEnd(0));
     EXPECT_TRUE(isJoined(0));
-    EXPECT_EQ(ear->firstEnds[0]->scaleX(), 0);
-    EXPECT_EQ(ear->secondEnds[0]->scaleX(), 0);
+    EXPECT_EQ(ear->nerves.firstEnds[0]->scaleX(), 0);
+    EXPECT_EQ(ear->nerves.secondEnds[0]->scaleX(), 0);
     EXPECT_EQ(timesPlayed("woosh.mp3"), 1);
     driver.advance(0.4);
-    EXPECT_FLOAT_EQ(ear->nerveProgress->percentage(), 33.5f);
+    EXPECT_FLOAT_EQ(ear->nerves.progress->percentage(), 33.5f);
 
     joinStrand(1, false); // from its second end
     EXPECT_TRUE(isJoined(1));
-    EXPECT_FLOAT_EQ(ear->nerveProgress->percentage(), 67);
+    EXPECT_FLOAT_EQ(ear->nerves.progress->percentage(), 67);
     EXPECT_EQ(ear->step, 6);
 
     // A joined strand's ends are gone: touching them starts nothing.
@@ -119,8 +122,8 @@ TEST_F(EarNerveRepair, strandsJoinFromEitherEndAndOnlyAtTheirOwnOtherEnd)
     driver.up(firstEnd(0));
 
     joinStrand(2);
-    EXPECT_EQ(ear->joined, 10);
-    EXPECT_FLOAT_EQ(ear->nerveProgress->percentage(), 100); // 100.5 is shown as full
+    EXPECT_EQ(ear->nerves.joined, 10);
+    EXPECT_FLOAT_EQ(ear->nerves.progress->percentage(), 100); // 100.5 is shown as full
     // The lens is used up at once, not only when the panel has closed.
     EXPECT_EQ(ear->tool6Thumb->opacity(), 254);
     driver.advance(1.2);
@@ -137,13 +140,13 @@ TEST_F(EarNerveRepair, aDragLetGoHalfWayStaysOnAndTheNextFingerCarriesItOn)
     const Vec2 halfWay = (from + to) / 2;
     driver.drag(from, halfWay, 0.2);
     EXPECT_TRUE(ear->dragging);
-    EXPECT_EQ(ear->currentStrand, 2);
-    EXPECT_EQ(ear->nervePanel->convertToWorldSpace(ear->probe->position()), halfWay);
+    EXPECT_EQ(ear->nerves.currentStrand, 2);
+    EXPECT_EQ(ear->nerves.panel->convertToWorldSpace(ear->nerves.probe->position()), halfWay);
 
     driver.advance(1);
     driver.down({300, 150}, 1); // on no end: the strand stays chosen
     driver.move({320, 160}, 1);
-    EXPECT_EQ(ear->nervePanel->convertToWorldSpace(ear->probe->position()), Vec2(320, 160));
+    EXPECT_EQ(ear->nerves.panel->convertToWorldSpace(ear->nerves.probe->position()), Vec2(320, 160));
     driver.move(to, 1);
     EXPECT_TRUE(isJoined(2));
     EXPECT_FALSE(ear->dragging);

@@ -22,7 +22,7 @@ protected:
     }
     bool inRecipe(int k) const
     {
-        return std::find(ear->recipe.begin(), ear->recipe.end(), k) != ear->recipe.end();
+        return std::find(ear->mixing.recipe.begin(), ear->mixing.recipe.end(), k) != ear->mixing.recipe.end();
     }
     int firstOutsideRecipe() const
     {
@@ -31,8 +31,8 @@ protected:
             ++k;
         return k;
     }
-    Sprite* bottle(int k) const { return ear->bottles[static_cast<std::size_t>(k)]; }
-    Sprite* cap(int k) const { return ear->caps[static_cast<std::size_t>(k)]; }
+    Sprite* bottle(int k) const { return ear->mixing.bottles[static_cast<std::size_t>(k)]; }
+    Sprite* cap(int k) const { return ear->mixing.caps[static_cast<std::size_t>(k)]; }
     long ticks() const
     {
         return static_cast<long>(driver
@@ -47,15 +47,15 @@ protected:
     void expectOnShelf(int k)
     {
         const auto i = static_cast<std::size_t>(k);
-        EXPECT_EQ(bottle(k)->position(), ear->bottleHomes[i]);
+        EXPECT_EQ(bottle(k)->position(), ear->mixing.bottleHomes[i]);
         EXPECT_EQ(bottle(k)->localZOrder(), 1);
-        EXPECT_EQ(cap(k)->position(), ear->capHomes[i]);
+        EXPECT_EQ(cap(k)->position(), ear->mixing.capHomes[i]);
         EXPECT_EQ(bottle(k)->opacity(), 255);
     }
     void pourAllThree()
     {
         pourRecipe();
-        ASSERT_EQ(ear->poured, -1);
+        ASSERT_EQ(ear->mixing.poured, -1);
     }
 };
 
@@ -67,16 +67,16 @@ TEST_F(EarTest, theRecipeIsThreeDistinctBottlesShownAtTheTop)
         engine::sharedRandom().reseed(seed);
         auto* scene = game::Ear_Surgery::create();
         ASSERT_NE(scene, nullptr);
-        const auto& r = scene->recipe;
+        const auto& r = scene->mixing.recipe;
         EXPECT_TRUE(r[0] != r[1] && r[1] != r[2] && r[0] != r[2]) << seed;
         for (std::size_t k = 0; k < 3; ++k)
         {
             EXPECT_GE(r[k], 0);
             EXPECT_LE(r[k], 7);
             seen.insert(r[k]);
-            EXPECT_EQ(scene->recipeBottles[k]->imageFile(),
+            EXPECT_EQ(scene->mixing.recipeBottles[k]->imageFile(),
                       "ES_M1_bottle_" + std::to_string(r[k] + 1) + ".png");
-            EXPECT_EQ(scene->recipeBottles[k]->tag(), r[k] + 1);
+            EXPECT_EQ(scene->mixing.recipeBottles[k]->tag(), r[k] + 1);
         }
         driver.tick(); // lets the unused scene go
     }
@@ -92,15 +92,15 @@ TEST_F(EarMixing, aBottleOutsideTheRecipeIsRefusedEvenOverTheBowl)
     expectOnShelf(wrong);
     EXPECT_FLOAT_EQ(cap(wrong)->rotation(), 0);
     driver.advance(1);
-    EXPECT_EQ(cap(wrong)->position(), ear->capHomes[static_cast<std::size_t>(wrong)]);
-    EXPECT_EQ(ear->poured, 0);
+    EXPECT_EQ(cap(wrong)->position(), ear->mixing.capHomes[static_cast<std::size_t>(wrong)]);
+    EXPECT_EQ(ear->mixing.poured, 0);
     EXPECT_EQ(ticks(), 0);
     EXPECT_FALSE(ear->dragging);
 }
 
 TEST_F(EarMixing, aRecipeBottleDroppedBesideTheBowlGoesBackAndCanBeTriedAgain)
 {
-    const int k = ear->recipe[1];
+    const int k = ear->mixing.recipe[1];
     driver.drag(shelfPoint(k), {850, 600}, 0.3);
     EXPECT_EQ(timesPlayed("wrong_item.mp3"), 1);
     expectOnShelf(k);
@@ -108,58 +108,58 @@ TEST_F(EarMixing, aRecipeBottleDroppedBesideTheBowlGoesBackAndCanBeTriedAgain)
     dragBottleToBowl(k);
     EXPECT_EQ(timesPlayed("tap_item.mp3"), 1);
     EXPECT_EQ(bottle(k)->opacity(), 254);
-    EXPECT_EQ(ear->poured, 1);
+    EXPECT_EQ(ear->mixing.poured, 1);
     EXPECT_EQ(ticks(), 1);
-    Sprite* wanted = ear->recipeBottles[1];
+    Sprite* wanted = ear->mixing.recipeBottles[1];
     EXPECT_EQ(wanted->opacity(), 150);
     EXPECT_EQ(wanted->tag(), 100);
 
     driver.advance(4.5); // poured, back on the shelf with its cap
-    EXPECT_EQ(bottle(k)->position(), ear->bottleHomes[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(bottle(k)->position(), ear->mixing.bottleHomes[static_cast<std::size_t>(k)]);
     EXPECT_FLOAT_EQ(bottle(k)->rotation(), 0);
-    EXPECT_EQ(cap(k)->position(), ear->capHomes[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(cap(k)->position(), ear->mixing.capHomes[static_cast<std::size_t>(k)]);
     // Poured (254): it cannot be picked again.
     const long picks = timesPlayed("pick_up_tool.mp3");
     dragBottleToBowl(k);
     EXPECT_EQ(timesPlayed("pick_up_tool.mp3"), picks);
-    EXPECT_EQ(ear->poured, 1);
+    EXPECT_EQ(ear->mixing.poured, 1);
 }
 
 TEST_F(EarMixing, theSpoonWakesAfterTheThirdPourAndStirsOnce)
 {
     pourAllThree();
     EXPECT_EQ(ticks(), 3);
-    EXPECT_EQ(ear->recipe, (std::array<int, 3>{100, 100, 100}));
-    EXPECT_EQ(ear->bowlTarget->position(), Vec2(512, 225));
+    EXPECT_EQ(ear->mixing.recipe, (std::array<int, 3>{100, 100, 100}));
+    EXPECT_EQ(ear->mixing.bowlTarget->position(), Vec2(512, 225));
 
     // Asleep for 4 s and the 1 s hop: a drag on it moves nothing.
     driver.advance(3);
-    EXPECT_EQ(ear->spoon->opacity(), 255);
+    EXPECT_EQ(ear->mixing.spoon->opacity(), 255);
     stirWithSpoon();
     EXPECT_EQ(timesPlayed("mixing.mp3"), 0);
-    EXPECT_EQ(ear->spoon->position(), Vec2(711, 370));
+    EXPECT_EQ(ear->mixing.spoon->position(), Vec2(711, 370));
     driver.advance(2);
-    EXPECT_EQ(ear->spoon->opacity(), 254);
+    EXPECT_EQ(ear->mixing.spoon->opacity(), 254);
 
     // Awake: whatever is touched, the spoon is what moves.
     const int wrong = firstOutsideRecipe();
     driver.down(shelfPoint(wrong));
     driver.move({600, 500});
-    EXPECT_EQ(ear->spoon->position(), Vec2(600, 500));
-    EXPECT_EQ(bottle(wrong)->position(), ear->bottleHomes[static_cast<std::size_t>(wrong)]);
-    const Vec2 overBowl = ear->bowlTarget->position() + Vec2{0, 75};
+    EXPECT_EQ(ear->mixing.spoon->position(), Vec2(600, 500));
+    EXPECT_EQ(bottle(wrong)->position(), ear->mixing.bottleHomes[static_cast<std::size_t>(wrong)]);
+    const Vec2 overBowl = ear->mixing.bowlTarget->position() + Vec2{0, 75};
     driver.move(overBowl);
     driver.up(overBowl);
     EXPECT_EQ(timesPlayed("mixing.mp3"), 1);
-    EXPECT_EQ(ear->spoon->opacity(), 255);
+    EXPECT_EQ(ear->mixing.spoon->opacity(), 255);
     expectOnShelf(wrong);
 
     driver.advance(10.4);
     EXPECT_TRUE(ear->miniGameOn);
     driver.advance(0.8);
     EXPECT_FALSE(ear->miniGameOn);
-    EXPECT_FLOAT_EQ(ear->mixingPanel->scaleX(), 0);
-    EXPECT_EQ(ear->spoon->position(), Vec2(711, 370));
+    EXPECT_FLOAT_EQ(ear->mixing.panel->scaleX(), 0);
+    EXPECT_EQ(ear->mixing.spoon->position(), Vec2(711, 370));
     EXPECT_EQ(ear->step, 3);
     driver.advance(1);
     EXPECT_EQ(ear->dropper->position(), Vec2(765, 615)); // over the right ear
@@ -195,10 +195,10 @@ TEST_F(EarMixing, aSpoonLetGoBesideTheBowlGoesHome)
 {
     pourAllThree();
     driver.advance(5.2);
-    driver.drag(centre(ear->spoon), {1010, 20}, 0.3); // by the screen's corner
+    driver.drag(centre(ear->mixing.spoon), {1010, 20}, 0.3); // by the screen's corner
     EXPECT_EQ(timesPlayed("wrong_item.mp3"), 1);
-    EXPECT_EQ(ear->spoon->position(), Vec2(711, 370));
-    EXPECT_EQ(ear->spoon->opacity(), 254); // still awake
+    EXPECT_EQ(ear->mixing.spoon->position(), Vec2(711, 370));
+    EXPECT_EQ(ear->mixing.spoon->opacity(), 254); // still awake
     stirWithSpoon();
     EXPECT_EQ(timesPlayed("mixing.mp3"), 1);
 }
@@ -211,7 +211,7 @@ TEST_F(EarMixing, theStirStaysReachableAfterABottleOutsideTheRecipeWasTouchedLas
     const int wrong = firstOutsideRecipe();
     driver.advance(1);
     dragBottleToBowl(wrong); // refused while the spoon sleeps
-    EXPECT_EQ(ear->selectedBottle, wrong);
+    EXPECT_EQ(ear->mixing.selectedBottle, wrong);
     driver.advance(4.2);
     stirWithSpoon();
     EXPECT_EQ(timesPlayed("mixing.mp3"), 1);
@@ -221,12 +221,12 @@ TEST_F(EarMixing, theStirStaysReachableAfterABottleOutsideTheRecipeWasTouchedLas
 
 TEST_F(EarMixing, aSecondFingerPicksNoOtherBottleDuringADrag)
 {
-    const int held = ear->recipe[0];
+    const int held = ear->mixing.recipe[0];
     const int other = firstOutsideRecipe();
     driver.down(shelfPoint(held), 0);
     driver.move({700, 600}, 0);
     driver.down(shelfPoint(other), 1);
-    EXPECT_EQ(ear->selectedBottle, held);
+    EXPECT_EQ(ear->mixing.selectedBottle, held);
     EXPECT_EQ(cap(other)->numberOfRunningActions(), 0);
     driver.move(bowlPoint(), 1);
     driver.up(bowlPoint(), 1);
@@ -236,9 +236,9 @@ TEST_F(EarMixing, aSecondFingerPicksNoOtherBottleDuringADrag)
     driver.move(bowlPoint(), 0);
     driver.up(bowlPoint(), 0);
     EXPECT_EQ(bottle(held)->opacity(), 254);
-    EXPECT_EQ(ear->poured, 1);
-    EXPECT_EQ(bottle(other)->position(), ear->bottleHomes[static_cast<std::size_t>(other)]);
-    EXPECT_EQ(cap(other)->position(), ear->capHomes[static_cast<std::size_t>(other)]);
+    EXPECT_EQ(ear->mixing.poured, 1);
+    EXPECT_EQ(bottle(other)->position(), ear->mixing.bottleHomes[static_cast<std::size_t>(other)]);
+    EXPECT_EQ(cap(other)->position(), ear->mixing.capHomes[static_cast<std::size_t>(other)]);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST_F(EarFromTheChooser, theWholeSurgeryEndsOnTheReportCardWithTheEarStamped)
     ASSERT_TRUE(ear->miniGameOn);
     for (int k = 0; k < 3; ++k)
         joinStrand(k);
-    EXPECT_EQ(ear->joined, 10);
+    EXPECT_EQ(ear->nerves.joined, 10);
     EXPECT_EQ(store().getInteger("stamp_good0"), 0);
 
     driver.advance(2.6); // the panel closes, then the closing

@@ -26,24 +26,24 @@ TEST_F(EarTest, theSceneStartsWithTheLeftEarPendingAndTheHandPointingAtThePlucke
         EXPECT_EQ(tip->imageFile(), "Round_indication.png");
         EXPECT_FALSE(tip->isVisible());
     }
-    for (const auto* panel : {ear->mixingPanel, ear->germPanel, ear->nervePanel})
+    for (const auto* panel : {ear->mixing.panel, ear->germs.panel, ear->nerves.panel})
     {
         EXPECT_EQ(panel->scaleX(), 0);
         EXPECT_EQ(panel->localZOrder(), 10);
     }
 
     // The hole mask: the scene layer everywhere but through the lens-shaped stencil, which is parked.
-    EXPECT_EQ(ear->outerClip->stencil(), ear->sceneLayer);
+    EXPECT_EQ(ear->mask.outerClip->stencil(), ear->sceneLayer);
     auto* inner = dynamic_cast<engine::ClippingNode*>(ear->sceneLayer->parent());
     ASSERT_NE(inner, nullptr);
     EXPECT_TRUE(inner->isInverted());
     EXPECT_FLOAT_EQ(inner->alphaThreshold(), 0.05f);
-    EXPECT_EQ(inner->stencil(), ear->holeStencil);
-    EXPECT_EQ(ear->holeStencil->position(), game::kOffScreen);
-    EXPECT_EQ(box(ear->outerClip), Rect(0, 0, 1024, 768));
+    EXPECT_EQ(inner->stencil(), ear->mask.holeStencil);
+    EXPECT_EQ(ear->mask.holeStencil->position(), game::kOffScreen);
+    EXPECT_EQ(box(ear->mask.outerClip), Rect(0, 0, 1024, 768));
     EXPECT_EQ(ear->leftEarDirt->parent(), ear->sceneLayer);
     // The nerves and the x-ray lie under the mask, drawn first.
-    EXPECT_LT(ear->leftNerve->orderOfArrival(), ear->outerClip->orderOfArrival());
+    EXPECT_LT(ear->leftNerve->orderOfArrival(), ear->mask.outerClip->orderOfArrival());
 
     driver.advance(1.5);
     EXPECT_GT(game::globals().ES_hand->hand->opacity(), 0);
@@ -196,8 +196,26 @@ TEST_F(EarTest, aLaterStepsToolAndAUsedToolPickNothing)
 
     mixAndDrip();
     driver.tap(centre(ear->tool3Thumb)); // used: 254
-    EXPECT_FLOAT_EQ(ear->mixingPanel->scaleX(), 0);
+    EXPECT_FLOAT_EQ(ear->mixing.panel->scaleX(), 0);
     EXPECT_EQ(timesPlayed("pick_up_tool.mp3"), picks + 5); // tool 3, three bottles and the spoon
+}
+
+// The report card does not swallow touches, so a tool still ready when the closing starts must not be
+// picked over it.
+TEST_F(EarTest, onceTheClosingHasStartedNoToolCanBePicked)
+{
+    ASSERT_TRUE(game::isReady(ear->tool1Thumb));
+    ear->completeView();
+    const long picks = timesPlayed("pick_up_tool.mp3");
+    dragToolOnto(ear->tool1Thumb, ear->leftPlucker, ear->leftPluckerTip, ear->leftEarDirt);
+    EXPECT_FALSE(ear->dragging);
+    EXPECT_TRUE(game::isMarked(ear->leftEarDirt)); // still closed
+    EXPECT_EQ(timesPlayed("pick_up_tool.mp3"), picks);
+    driver.advance(3.5);
+    ASSERT_NE(game::globals().ES_report.get(), nullptr);
+    driver.drag(centre(ear->tool1Thumb), centre(ear->leftEarDirt), 0.3); // over the card
+    EXPECT_FALSE(ear->dragging);
+    EXPECT_EQ(timesPlayed("pick_up_tool.mp3"), picks);
 }
 
 // The medicine may be tapped on its way up; it still arrives in the panel instead of hanging.
@@ -218,7 +236,7 @@ TEST_F(EarTest, tappingTheMedicineWhileItRisesLetsItArrive)
 
     driver.advance(1.1);
     EXPECT_EQ(ear->tool3Thumb->position(), Vec2(155, 180));
-    EXPECT_FLOAT_EQ(ear->mixingPanel->scaleX(), 1);
+    EXPECT_FLOAT_EQ(ear->mixing.panel->scaleX(), 1);
     EXPECT_TRUE(ear->miniGameOn);
     // A second tap finds it used and does nothing more.
     driver.tap(centre(ear->tool3Thumb));
@@ -294,11 +312,11 @@ TEST_F(EarTest, eachMomentShowsItsFaceForItsTime)
 
     dragToolOnto(ear->tool4Thumb, ear->tool4, ear->tool4Tip, ear->leftEarDirt);
     holds(sad, 1, "germ tool, left ear");
-    killGerms(ear->leftGerms);
+    killGerms(ear->germs.left);
     dragToolOnto(ear->tool4Thumb, ear->tool4, ear->tool4Tip, ear->rightEarDirt);
     holds(pain, 1, "germ tool, right ear");
     driver.advance(0.5);
-    killGerms(ear->rightGerms);
+    killGerms(ear->germs.right);
     driver.advance(1);
 
     dragToolOnto(ear->tool5Thumb, ear->tool5, ear->tool5Tip, ear->leftEar);

@@ -8,12 +8,9 @@
 #include "game/scenes/Main_Screen.h"
 #include "game/scenes/Name_Screen.h"
 #include "game/scenes/Report_Card.h"
-#include "game/scenes/Surgery_Stand_In.h"
 #include "game/scenes/loading_add.h"
-#if __has_include("game/surgery/ear/Ear_Surgery.h")
-#include "game/surgery/ear/Ear_Surgery.h"
-#define MEDIPLUME_HAS_EAR 1
-#endif
+#include "game/surgery/Surgeries.h"
+#include "game/surgery/Surgery_Stand_In.h"
 
 #include "engine/core/Director.h"
 
@@ -48,10 +45,10 @@ std::vector<SceneCase> everyScene()
         {"setting_panel", [] { return withLayer(game::setting_panel::create()); }},
     };
     for (int level = 1; level <= 4; ++level)
-        scenes.push_back({"Surgery_Stand_In", [level] { return game::Surgery_Stand_In::createScene(level); }});
-#ifdef MEDIPLUME_HAS_EAR
-    scenes.push_back({"Ear_Surgery", [] { return game::Ear_Surgery::createScene(); }});
-#endif
+        scenes.push_back(
+            {"Surgery_Stand_In", [level] { return game::Surgery_Stand_In::createScene(level); }});
+    for (const game::SurgeryEntry& surgery : game::surgeries())
+        if (surgery.built()) scenes.push_back({surgery.sceneClass, surgery.createScene});
     return scenes;
 }
 

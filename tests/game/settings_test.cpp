@@ -5,7 +5,7 @@
 
 #include "game/overlays/setting_panel.h"
 #include "game/scenes/Main_Screen.h"
-#include "game/scenes/Surgery_Stand_In.h"
+#include "game/surgery/Surgery_Stand_In.h"
 
 #include "engine/media/RenderTexture.h"
 

@@ -1,23 +1,14 @@
 #include "tools/autoplay/AutoPlayer.h"
 
+#include "game/surgery/Surgeries.h"
+
 #include "engine/core/Log.h"
 #include "engine/testing/Dump.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-
-#if __has_include("game/surgery/mouth/Mouth_Surgery.h")
-#define AUTOPLAY_MOUTH_BUILT 1
-#endif
-#if __has_include("game/surgery/eye/Eye_Surgery.h")
-#define AUTOPLAY_EYE_BUILT 1
-#endif
-#if __has_include("game/surgery/nose/Nose_Surgery.h")
-#define AUTOPLAY_NOSE_BUILT 1
-#endif
 
 namespace autoplay
 {
@@ -40,38 +31,42 @@ int frames(double seconds)
 // The surgeries the player has a way through.
 bool knowsHowToPlay(int level)
 {
-    return level == 1;
+    return AutoPlayer::surgeryPlayer(level) != nullptr;
 }
 } // namespace
 
+AutoPlayer::SurgeryPlay AutoPlayer::surgeryPlayer(int level)
+{
+    struct Entry
+    {
+        const char* surgery;
+        SurgeryPlay play;
+    };
+    static constexpr Entry kPlayers[] = {
+        {"ear", &AutoPlayer::playEar},
+    };
+    for (const Entry& e : kPlayers)
+        if (surgeryLevel(e.surgery) == level) return e.play;
+    return nullptr;
+}
+
+std::vector<std::string> surgeryNames()
+{
+    std::vector<std::string> names;
+    for (const game::SurgeryEntry& s : game::surgeries())
+        names.emplace_back(s.name);
+    return names;
+}
+
 int surgeryLevel(const std::string& name)
 {
-    for (std::size_t i = 0; i < kSurgeries.size(); ++i)
-        if (kSurgeries[i] == name) return static_cast<int>(i) + 1;
-    return 0;
+    const game::SurgeryEntry* s = game::surgeryNamed(name);
+    return s ? s->level : 0;
 }
 
 bool surgeryBuilt(int level)
 {
-    switch (level)
-    {
-    case 1:
-        return true;
-#ifdef AUTOPLAY_MOUTH_BUILT
-    case 2:
-        return true;
-#endif
-#ifdef AUTOPLAY_EYE_BUILT
-    case 3:
-        return true;
-#endif
-#ifdef AUTOPLAY_NOSE_BUILT
-    case 4:
-        return true;
-#endif
-    default:
-        return false;
-    }
+    return game::surgeryBuilt(level);
 }
 
 std::vector<std::string> playableSurgeries()
@@ -342,28 +337,19 @@ void AutoPlayer::decide(const SceneView& v)
     if (scene == "Level_Screen") return playChooser(v);
 
     int level = 0;
-    if (scene == "Ear_Surgery")
-        level = 1;
-    else if (scene == "Mouth_Surgery")
-        level = 2;
-    else if (scene == "Eye_Surgery")
-        level = 3;
-    else if (scene == "Nose_Surgery")
-        level = 4;
+    if (const game::SurgeryEntry* s = game::surgeryOfClass(scene))
+        level = s->level;
     else if (scene == "Surgery_Stand_In")
     {
-        // The stand-in shows its surgery's name: "Ear surgery", ...
-        for (std::size_t i = 0; i < kSurgeries.size() && level == 0; ++i)
-        {
-            std::string title = kSurgeries[i] + " surgery";
-            title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-            if (v.find([&](const Seen& s) { return s.text == title; })) level = static_cast<int>(i) + 1;
-        }
+        // The stand-in shows its surgery's title: "Ear surgery", ...
+        for (const game::SurgeryEntry& s : game::surgeries())
+            if (level == 0 && v.find([&](const Seen& seen) { return seen.text == s.title; })) level = s.level;
     }
     if (v.byClass("Report_Card")) return playReportCard(v, level);
     if (scene == "Surgery_Stand_In") return playStandIn(v, level);
     const Outcome* t = target();
-    if (level == 1 && t && surgeryLevel(t->surgery) == 1) return playEar(v);
+    if (level != 0 && t && surgeryLevel(t->surgery) == level)
+        if (const SurgeryPlay play = surgeryPlayer(level)) return (this->*play)(v);
     leaveSurgery(v); // not the surgery wanted, or a scene the player does not know
 }
 

@@ -32,8 +32,9 @@ public:
     virtual void backspace() = 0;
 };
 
-// The surgeries by name, in the chooser's order (building n opens surgery n).
-inline const std::vector<std::string> kSurgeries = {"ear", "mouth", "eye", "nose"};
+// The surgeries by name, in the chooser's order (building n opens surgery n), from the game's registry.
+std::vector<std::string> surgeryNames();
+inline const std::vector<std::string> kSurgeries = surgeryNames();
 // 1–4 for a surgery's name; 0 for anything else.
 int surgeryLevel(const std::string& name);
 // The surgeries this player knows how to play and that the game has built: the default list.
@@ -95,6 +96,11 @@ public:
         bool release = false;
     };
     using AimFn = std::function<std::optional<Aim>(const SceneView&, engine::Vec2 finger, int frame)>;
+
+    // The surgery's own player, by level; null for a surgery it has no way through (yet). A
+    // surgery's player is a member written in its own <Name>Play.cpp and listed in AutoPlayer.cpp.
+    using SurgeryPlay = void (AutoPlayer::*)(const SceneView&);
+    static SurgeryPlay surgeryPlayer(int level);
 
     // --- Gestures, for the scene players ---
     void tap(engine::Vec2 p);

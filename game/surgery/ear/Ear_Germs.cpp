@@ -1,6 +1,5 @@
 // The germ mini-game of step 4: the close-up of one ear's canal with its three germs, opened once
 // per ear by the germ tool. Each tap on a live germ kills it; three dead germs close the panel.
-#include "game/app/GameState.h"
 #include "game/surgery/ear/Ear_Surgery.h"
 
 namespace game
@@ -10,8 +9,6 @@ using namespace engine;
 
 namespace
 {
-constexpr int kLeftEarDone = 10; // tag of the first germ of a finished ear
-constexpr int kRightEarDone = 100;
 constexpr int kLive = 255; // a germ that can be tapped
 constexpr int kDead = 254;
 
@@ -26,77 +23,69 @@ constexpr CanalGerm kRightCanal[3] = {{0.65f, {622, 231}}, {0.4f, {471, 496}}, {
 
 SkeletonAnimation* makeGerm(int number, const CanalGerm& g)
 {
-    const std::string name = "Jums_" + std::to_string(number);
-    auto* germ = SkeletonAnimation::createWithJsonFile(name + ".json", name + ".atlas", 1);
-    germ->setToSetupPose();
-    germ->clearTracks();
-    germ->setScale(g.scale);
-    germ->setAnimation(0, "Animation_1", true);
-    germ->setPosition(at(g.point.x, g.point.y));
-    return germ;
+    return makeSkeleton("Jums_" + std::to_string(number), "Animation_1", g.scale, at(g.point));
 }
 
-bool allDead(const std::array<SkeletonAnimation*, 5>& germs)
+bool allDead(const std::array<SkeletonAnimation*, 5>& set)
 {
-    return germs[0]->opacity() == kDead && germs[1]->opacity() == kDead && germs[2]->opacity() == kDead;
+    return set[0]->opacity() == kDead && set[1]->opacity() == kDead && set[2]->opacity() == kDead;
 }
 } // namespace
 
 void Ear_Surgery::buildGermPanel()
 {
-    canalPicture = Sprite::create("ES_M2_Ear.png");
-    canalPicture->setPosition(at(512, 384));
-    germPanel->addChild(canalPicture);
+    germs.canalPicture = Sprite::create("ES_M2_Ear.png");
+    germs.canalPicture->setPosition(at(512, 384));
+    germs.panel->addChild(germs.canalPicture);
     for (std::size_t k = 0; k < 3; ++k)
     {
-        leftGerms[k] = makeGerm(static_cast<int>(k) + 1, kLeftCanal[k]);
-        rightGerms[k] = makeGerm(static_cast<int>(k) + 4, kRightCanal[k]);
-        germPanel->addChild(leftGerms[k]);
-        germPanel->addChild(rightGerms[k]);
+        germs.left[k] = makeGerm(static_cast<int>(k) + 1, kLeftCanal[k]);
+        germs.right[k] = makeGerm(static_cast<int>(k) + 4, kRightCanal[k]);
+        germs.panel->addChild(germs.left[k]);
+        germs.panel->addChild(germs.right[k]);
     }
-    canalFront = Sprite::create("ES_M2_ear_front.png");
-    canalFront->setPosition(at(512, 384));
-    germPanel->addChild(canalFront);
+    germs.canalFront = Sprite::create("ES_M2_ear_front.png");
+    germs.canalFront->setPosition(at(512, 384));
+    germs.panel->addChild(germs.canalFront);
 }
 
 // Germs of the other ear are at opacity 0 and dead ones at 254, so only this ear's live germs react.
 void Ear_Surgery::germsBegan()
 {
-    const Vec2 p = inPanel(germPanel);
+    const Vec2 p = inPanel(germs.panel);
     for (int k = 0; k < 3; ++k)
     {
-        if (killGerm(leftGerms, k, p))
+        if (killGerm(germs.left, k, p))
         {
             germsOnEarGone(true);
-            if (allDead(leftGerms))
+            if (allDead(germs.left))
             {
                 closeGermPanel();
-                leftGerms[0]->setTag(kLeftEarDone);
-                if (rightGerms[0]->tag() == kRightEarDone) germStepOver();
+                germs.left[0]->setTag(kLeftEarTreated);
+                if (germs.right[0]->tag() == kRightEarTreated) germStepOver();
             }
         }
-        if (killGerm(rightGerms, k, p))
+        if (killGerm(germs.right, k, p))
         {
             germsOnEarGone(false);
-            if (allDead(rightGerms))
+            if (allDead(germs.right))
             {
                 closeGermPanel();
-                rightGerms[0]->setTag(kRightEarDone);
-                if (leftGerms[0]->tag() == kLeftEarDone) germStepOver();
+                germs.right[0]->setTag(kRightEarTreated);
+                if (germs.left[0]->tag() == kLeftEarTreated) germStepOver();
             }
         }
     }
 }
 
 // A tapped live germ shrinks away with a sparkle and its own sound.
-bool Ear_Surgery::killGerm(std::array<SkeletonAnimation*, 5>& germs, int k, Vec2 point)
+bool Ear_Surgery::killGerm(std::array<SkeletonAnimation*, 5>& set, int k, Vec2 point)
 {
-    SkeletonAnimation* germ = germs[static_cast<std::size_t>(k)];
+    SkeletonAnimation* germ = set[static_cast<std::size_t>(k)];
     if (!germ->boundingBox().containsPoint(point) || germ->opacity() != kLive) return false;
     germ->setOpacity(kDead);
     germ->run(scaleTo(0.5, 0));
-    globals().ES_hand->Particle(convertToNodeSpace(germPanel->convertToWorldSpace(germ->position())), 0.1f,
-                                false);
+    hand()->Particle(fromPanel(germs.panel, germ->position()), 0.1f, false);
     playEffect("kill_germs_" + std::to_string(k + 1) + ".mp3");
     return true;
 }
@@ -110,7 +99,8 @@ void Ear_Surgery::germsOnEarGone(bool left)
 
 void Ear_Surgery::closeGermPanel()
 {
-    germPanel->run(sequence(delay(0.5), backIn(scaleTo(moveTime, 0)), call([this] { miniGameOn = false; })));
+    germs.panel->run(
+        sequence(delay(0.5), backIn(scaleTo(moveTime, 0)), call([this] { miniGameOn = false; })));
 }
 
 // Both ears are free of germs: the germ tool is used up and the hand points the suction tool at the
@@ -119,7 +109,7 @@ void Ear_Surgery::germStepOver()
 {
     tool4Thumb->setOpacity(kThumbUsed);
     step = 5;
-    globals().ES_hand->OneWayMove(at(556, 101), at(185, 430), 30, 2, 0.75f, -1);
+    hand()->OneWayMove(at(556, 101), at(185, 430), 30, 2, 0.75f, -1);
 }
 
 } // namespace game

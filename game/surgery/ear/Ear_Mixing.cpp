@@ -1,6 +1,5 @@
 // The medicine mixing mini-game of step 3: three recipe bottles, in any order, are poured into the
 // bowl; then the spoon wakes up, stirs, fills the medicine bottle, and the panel closes for the drops.
-#include "game/app/GameState.h"
 #include "game/surgery/ear/Ear_Surgery.h"
 
 namespace game
@@ -27,19 +26,13 @@ constexpr double kHopTime = 0.5;
 constexpr float kHopHeight = 50;
 
 // Sprites of the panel at design points of its own space, unscaled, in drawing order.
-struct PanelPlace
-{
-    Sprite* Ear_Surgery::*sprite;
-    const char* image;
-    Vec2 point;
-    int z;
-};
-constexpr PanelPlace kBowlAndSpoon[] = {
-    {&Ear_Surgery::bowl, "ES_M1_bowl.png", {515, 128}, 0},
-    {&Ear_Surgery::waterBack, "ES_M1_water_back_ani_1.png", {512, 102}, 0},
-    {&Ear_Surgery::waterFront, "ES_M1_water_up_ani_1.png", {512, 102}, 5},
-    {&Ear_Surgery::bowlFront, "ES_M1_bowl_front.png", {515, 128}, 5},
-    {&Ear_Surgery::spoon, "ES_M1_spoon.png", {711, 370}, 0},
+using Mixing = Ear_Surgery::Mixing;
+constexpr Place<Mixing> kBowlAndSpoon[] = {
+    {&Mixing::bowl, "ES_M1_bowl.png", {515, 128}},
+    {&Mixing::waterBack, "ES_M1_water_back_ani_1.png", {512, 102}},
+    {&Mixing::waterFront, "ES_M1_water_up_ani_1.png", {512, 102}, 1, 5},
+    {&Mixing::bowlFront, "ES_M1_bowl_front.png", {515, 128}, 1, 5},
+    {&Mixing::spoon, "ES_M1_spoon.png", {711, 370}},
 };
 
 std::string bottleImage(int number)
@@ -47,26 +40,17 @@ std::string bottleImage(int number)
     return "ES_M1_bottle_" + std::to_string(number + 1) + ".png";
 }
 
-Vec2 atPoint(Vec2 p)
-{
-    return at(p.x, p.y);
-}
-
-Hand_Indication* hand()
-{
-    return globals().ES_hand;
-}
 } // namespace
 
 void Ear_Surgery::buildMixingPanel()
 {
-    mixingBackground = Sprite::create("ES_M1_BG.png");
-    mixingBackground->setPosition(at(512, 384));
-    mixingPanel->addChild(mixingBackground);
+    mixing.background = Sprite::create("ES_M1_BG.png");
+    mixing.background->setPosition(at(512, 384));
+    mixing.panel->addChild(mixing.background);
     for (std::size_t k = 0; k < 8; ++k)
     {
-        bottleHomes[k] = atPoint(kBottleHomes[k]);
-        capHomes[k] = atPoint(kCapHomes[k]);
+        mixing.bottleHomes[k] = at(kBottleHomes[k]);
+        mixing.capHomes[k] = at(kCapHomes[k]);
     }
     randomNoGenerator();
 
@@ -74,111 +58,96 @@ void Ear_Surgery::buildMixingPanel()
     {
         if (k < 3)
         {
-            Sprite* wanted = Sprite::create(bottleImage(recipe[k]));
+            Sprite* wanted = Sprite::create(bottleImage(mixing.recipe[k]));
             wanted->setAnchorPoint({0.5f, 0});
-            wanted->setTag(recipe[k] + 1);
+            wanted->setTag(mixing.recipe[k] + 1);
             wanted->setScale(0.85f);
-            mixingPanel->addChild(wanted);
-            recipeBottles[k] = wanted;
+            mixing.panel->addChild(wanted);
+            mixing.recipeBottles[k] = wanted;
         }
-        caps[k] = Sprite::create(k % 2 == 0 ? "ES_M1_bottle_cap_small.png" : "ES_M1_bottle_cap_big.png");
-        caps[k]->setPosition(capHomes[k]);
-        mixingPanel->addChild(caps[k]);
+        mixing.caps[k] =
+            Sprite::create(k % 2 == 0 ? "ES_M1_bottle_cap_small.png" : "ES_M1_bottle_cap_big.png");
+        mixing.caps[k]->setPosition(mixing.capHomes[k]);
+        mixing.panel->addChild(mixing.caps[k]);
 
-        bottles[k] = Sprite::create(bottleImage(static_cast<int>(k)));
-        bottles[k]->setPosition(bottleHomes[k]);
-        bottles[k]->setAnchorPoint({0.5f, 0});
-        setDesignScale(bottles[k]);
-        mixingPanel->addChild(bottles[k]);
+        mixing.bottles[k] = Sprite::create(bottleImage(static_cast<int>(k)));
+        mixing.bottles[k]->setPosition(mixing.bottleHomes[k]);
+        mixing.bottles[k]->setAnchorPoint({0.5f, 0});
+        setDesignScale(mixing.bottles[k]);
+        mixing.panel->addChild(mixing.bottles[k]);
 
-        bottleDrops[k] = ParticleSystem::create("bottle_drop.plist");
-        const Size size = bottles[k]->contentSize();
-        bottleDrops[k]->setPosition({size.width / 2, size.height}); // the middle of its top edge
-        bottleDrops[k]->setRotation(-100);
-        bottleDrops[k]->stop();
-        bottleDrops[k]->setDuration(1);
-        bottles[k]->addChild(bottleDrops[k]);
+        mixing.bottleDrops[k] = ParticleSystem::create("bottle_drop.plist");
+        const Size size = mixing.bottles[k]->contentSize();
+        mixing.bottleDrops[k]->setPosition({size.width / 2, size.height}); // the middle of its top edge
+        mixing.bottleDrops[k]->setRotation(-100);
+        mixing.bottleDrops[k]->stop();
+        mixing.bottleDrops[k]->setDuration(1);
+        mixing.bottles[k]->addChild(mixing.bottleDrops[k]);
     }
     for (std::size_t k = 0; k < 3; ++k)
-        recipeBottles[k]->setPosition(atPoint(kRecipeShelf[k]));
+        mixing.recipeBottles[k]->setPosition(at(kRecipeShelf[k]));
 
-    for (const PanelPlace& p : kBowlAndSpoon)
-    {
-        Sprite* sprite = Sprite::create(p.image);
-        sprite->setPosition(atPoint(p.point));
-        mixingPanel->addChild(sprite, p.z);
-        this->*p.sprite = sprite;
-    }
-    waterFront->setOpacity(175);
-    spoon->setAnchorPoint({0.5f, 1});
-    spoonLiquid = Sprite::create("ES_M1_spoon_liquid.png");
-    spoonLiquid->setPosition({25, 20});
-    spoonLiquid->setOpacity(0);
-    spoon->addChild(spoonLiquid);
+    place(&mixing, mixing.panel, kBowlAndSpoon, Placing::InPanel);
+    mixing.waterFront->setOpacity(175);
+    mixing.spoon->setAnchorPoint({0.5f, 1});
+    mixing.spoonLiquid = Sprite::create("ES_M1_spoon_liquid.png");
+    mixing.spoonLiquid->setPosition({25, 20});
+    mixing.spoonLiquid->setOpacity(0);
+    mixing.spoon->addChild(mixing.spoonLiquid);
 
-    medicineDrops = ParticleSystem::create("bottle_drop.plist");
-    medicineDrops->setPosition(at(333, 261));
-    medicineDrops->setDuration(1);
-    medicineDrops->stop();
-    mixingPanel->addChild(medicineDrops);
-    medicineBottle = Sprite::create("ES_tool_3_thumb.png");
-    medicineBottle->setPosition(at(324, 200));
-    mixingPanel->addChild(medicineBottle);
-    medicineCap = Sprite::create("ES_bottle_cap.png");
-    medicineCap->setPosition(atPoint(kMedicineCapHome));
-    mixingPanel->addChild(medicineCap);
+    mixing.medicineDrops = ParticleSystem::create("bottle_drop.plist");
+    mixing.medicineDrops->setPosition(at(333, 261));
+    mixing.medicineDrops->setDuration(1);
+    mixing.medicineDrops->stop();
+    mixing.panel->addChild(mixing.medicineDrops);
+    mixing.medicineBottle = Sprite::create("ES_tool_3_thumb.png");
+    mixing.medicineBottle->setPosition(at(324, 200));
+    mixing.panel->addChild(mixing.medicineBottle);
+    mixing.medicineCap = Sprite::create("ES_bottle_cap.png");
+    mixing.medicineCap->setPosition(at(kMedicineCapHome));
+    mixing.panel->addChild(mixing.medicineCap);
 
-    bowlTarget = Sprite::create("Round_indication.png");
-    bowlTarget->setPosition(atPoint(kBowlTarget));
-    bowlTarget->setVisible(false);
-    mixingPanel->addChild(bowlTarget);
-}
-
-// The touch point in a mini-game panel's own space (an open panel is scaled about the centre).
-Vec2 Ear_Surgery::inPanel(const Node* miniGamePanel) const
-{
-    return miniGamePanel->convertToNodeSpace(convertToWorldSpace(touchPoint));
-}
-
-// A point of a mini-game panel in this layer's space, where the hint overlay draws.
-static Vec2 fromPanel(const Node* layer, const Node* miniGamePanel, Vec2 p)
-{
-    return layer->convertToNodeSpace(miniGamePanel->convertToWorldSpace(p));
+    mixing.bowlTarget = Sprite::create("Round_indication.png");
+    mixing.bowlTarget->setPosition(at(kBowlTarget));
+    mixing.bowlTarget->setVisible(false);
+    mixing.panel->addChild(mixing.bowlTarget);
 }
 
 void Ear_Surgery::mixingBegan()
 {
-    const Vec2 p = inPanel(mixingPanel);
+    const Vec2 p = inPanel(mixing.panel);
     for (int k = 0; k < 8; ++k)
     {
-        Sprite* bottle = bottles[static_cast<std::size_t>(k)];
+        Sprite* bottle = mixing.bottles[static_cast<std::size_t>(k)];
         if (bottle->boundingBox().containsPoint(p) && bottle->opacity() == 255) pickBottle(k);
     }
-    if (spoon->boundingBox().containsPoint(p) && spoon->opacity() == 254) pickSpoon();
+    if (mixing.spoon->boundingBox().containsPoint(p) && mixing.spoon->opacity() == 254) pickSpoon();
 }
 
 // Once the spoon is awake, whatever was touched, the spoon is what moves.
 void Ear_Surgery::mixingMoved()
 {
-    Sprite* moving = spoon->opacity() == 254 ? spoon : bottles[static_cast<std::size_t>(selectedBottle)];
-    moving->setPosition(inPanel(mixingPanel));
+    Sprite* moving = mixing.spoon->opacity() == 254
+                         ? mixing.spoon
+                         : mixing.bottles[static_cast<std::size_t>(mixing.selectedBottle)];
+    moving->setPosition(inPanel(mixing.panel));
 }
 
 void Ear_Surgery::mixingEnded()
 {
-    if (spoonIsAwake() && spoon->boundingBox().intersectsRect(bowlTarget->boundingBox()))
+    if (spoonIsAwake() && mixing.spoon->boundingBox().intersectsRect(mixing.bowlTarget->boundingBox()))
     {
-        if (bottleInHand_) putBottleBack(selectedBottle);
-        bottleInHand_ = false;
+        if (mixing.bottleInHand) putBottleBack(mixing.selectedBottle);
+        mixing.bottleInHand = false;
         stir();
         dragging = false;
         hand()->HideRound1();
         return;
     }
-    Sprite* bottle = bottles[static_cast<std::size_t>(selectedBottle)];
-    if (bottleInHand_ && bottle->boundingBox().intersectsRect(bowlTarget->boundingBox()) &&
-        bottle->opacity() == 255 && inRecipe(selectedBottle))
-        pour(selectedBottle);
+    Sprite* bottle = mixing.bottles[static_cast<std::size_t>(mixing.selectedBottle)];
+    if (mixing.bottleInHand && bottle->boundingBox().intersectsRect(mixing.bowlTarget->boundingBox()) &&
+        bottle->opacity() == 255 && inRecipe(mixing.selectedBottle))
+        pour(mixing.selectedBottle);
     else
         refuseDrop();
 }
@@ -186,17 +155,17 @@ void Ear_Surgery::mixingEnded()
 // A bottle is lifted off its shelf and its cap hops off beside it.
 void Ear_Surgery::pickBottle(int k)
 {
-    Sprite* bottle = bottles[static_cast<std::size_t>(k)];
-    Sprite* cap = caps[static_cast<std::size_t>(k)];
+    Sprite* bottle = mixing.bottles[static_cast<std::size_t>(k)];
+    Sprite* cap = mixing.caps[static_cast<std::size_t>(k)];
     playEffect("pick_up_tool.mp3");
     hand()->HideHand();
     dragging = true;
-    selectedBottle = k;
-    bottleInHand_ = true;
+    mixing.selectedBottle = k;
+    mixing.bottleInHand = true;
     bottle->run(sequence(scaleTo(0.2, 1.05f), scaleTo(0.1, 1)));
     const Vec2 beside{cap->position().x + designX(40), bottle->position().y + designY(13)};
     cap->run(spawn(jumpTo(0.5, beside, designY(90), 1), rotateBy(0.5, 360)));
-    hand()->Round1Indi1(at(kPourPoint.x, kPourPoint.y), 0, -1);
+    hand()->Round1Indi1(at(kPourPoint), 0, -1);
     bottle->setLocalZOrder(10);
 }
 
@@ -205,8 +174,8 @@ void Ear_Surgery::pickSpoon()
     playEffect("pick_up_tool.mp3");
     hand()->HideHand();
     dragging = true;
-    hand()->Round1Indi1(at(kBowlTargetForSpoon.x, kBowlTargetForSpoon.y), 0, -1);
-    spoon->setLocalZOrder(10);
+    hand()->Round1Indi1(at(kBowlTargetForSpoon), 0, -1);
+    mixing.spoon->setLocalZOrder(10);
 }
 
 // The spoon may stir once all three recipe bottles are poured and until it has stirred (which sets
@@ -214,31 +183,31 @@ void Ear_Surgery::pickSpoon()
 // recipe cannot lock the stir out, and a second drop during the stir cannot start it again.
 bool Ear_Surgery::spoonIsAwake() const
 {
-    return poured == -1 && spoon->opacity() == 254;
+    return mixing.poured == -1 && mixing.spoon->opacity() == 254;
 }
 
 bool Ear_Surgery::inRecipe(int k) const
 {
-    return std::find(recipe.begin(), recipe.end(), k) != recipe.end();
+    return std::find(mixing.recipe.begin(), mixing.recipe.end(), k) != mixing.recipe.end();
 }
 
 // A recipe bottle tips into the bowl, goes back to its shelf, and is ticked off the recipe.
 void Ear_Surgery::pour(int k)
 {
     const auto i = static_cast<std::size_t>(k);
-    Sprite* bottle = bottles[i];
+    Sprite* bottle = mixing.bottles[i];
     playEffect("tap_item.mp3");
     dragging = false;
-    bottleInHand_ = false;
+    mixing.bottleInHand = false;
     bottle->setOpacity(254);
 
-    bottle->run(sequence(moveTo(0.4, atPoint(kPourPoint)), rotateTo(0.4, 100), delay(2), rotateTo(0.4, 0),
-                         delay(0.4), jumpTo(kHopTime, bottleHomes[i], designY(kHopHeight), 1)));
-    caps[i]->run(sequence(delay(3.7), jumpTo(kHopTime, capHomes[i], designY(kHopHeight), 1)));
-    ParticleSystem* drops = bottleDrops[i];
-    const Vec2 bowlAt = fromPanel(this, mixingPanel, bowl->position());
+    bottle->run(sequence(moveTo(0.4, at(kPourPoint)), rotateTo(0.4, 100), delay(2), rotateTo(0.4, 0),
+                         delay(0.4), jumpTo(kHopTime, mixing.bottleHomes[i], designY(kHopHeight), 1)));
+    mixing.caps[i]->run(sequence(delay(3.7), jumpTo(kHopTime, mixing.capHomes[i], designY(kHopHeight), 1)));
+    ParticleSystem* drops = mixing.bottleDrops[i];
+    const Vec2 bowlAt = fromPanel(mixing.panel, mixing.bowl->position());
     drops->run(sequence(delay(0.9), call(
-                                        [drops, bowlAt]
+                                        [this, drops, bowlAt]
                                         {
                                             drops->resetSystem(); // a second of drops into the bowl
                                             hand()->Particle(bowlAt, 0, false);
@@ -246,28 +215,28 @@ void Ear_Surgery::pour(int k)
     hand()->HideRound1();
     bottle->setLocalZOrder(1);
 
-    for (Sprite* wanted : recipeBottles)
+    for (Sprite* wanted : mixing.recipeBottles)
         if (wanted && wanted->tag() == k + 1)
         {
             wanted->setOpacity(150);
             wanted->setTag(kPouredTag);
             Sprite* tick = Sprite::create("right_sign.png");
             tick->setPosition(wanted->position());
-            mixingPanel->addChild(tick);
-            hand()->Particle(fromPanel(this, mixingPanel, wanted->position()), 1, false);
+            mixing.panel->addChild(tick);
+            hand()->Particle(fromPanel(mixing.panel, wanted->position()), 1, false);
         }
 
-    if (++poured == 3) wakeSpoon();
+    if (++mixing.poured == 3) wakeSpoon();
 }
 
 // All three are in: the spoon hops awake a few seconds later and the hand shows it the bowl.
 void Ear_Surgery::wakeSpoon()
 {
-    poured = -1;
-    recipe.fill(kNoBottle);
-    bowlTarget->setPosition(atPoint(kBowlTargetForSpoon));
-    spoon->run(
-        sequence(delay(4), jumpBy(1, {0, 0}, designY(20), 2), call([this] { spoon->setOpacity(254); })));
+    mixing.poured = -1;
+    mixing.recipe.fill(kNoBottle);
+    mixing.bowlTarget->setPosition(at(kBowlTargetForSpoon));
+    mixing.spoon->run(sequence(delay(4), jumpBy(1, {0, 0}, designY(20), 2),
+                               call([this] { mixing.spoon->setOpacity(254); })));
     hand()->OneWayMove(at(720, 250), at(527, 174), 0, 5, 0.75f, -1);
 }
 
@@ -275,28 +244,28 @@ void Ear_Surgery::wakeSpoon()
 void Ear_Surgery::stir()
 {
     playEffect("mixing.mp3");
-    spoon->setLocalZOrder(2);
-    spoon->setOpacity(255);
+    mixing.spoon->setLocalZOrder(2);
+    mixing.spoon->setOpacity(255);
 
     const Vec2 overBowl = at(526, 270);
     const Act stirOnce = sequence(moveBy(0.25, at(-10, 5)), moveBy(0.25, at(5, 5)), moveBy(0.25, at(10, -3)),
                                   moveBy(0.25, at(5, -5)), moveBy(0.25, at(-7, 3)), moveTo(0.25, overBowl));
-    spoon->run(sequence(moveTo(0.4, overBowl), rotateBy(0.6, 10), rotateBy(0.6, -10),
-                        engine::repeat(stirOnce, 2), delay(1), moveBy(0.6, at(0, 110)),
-                        moveTo(0.4, at(303, 429)), rotateTo(0.6, -15), delay(2),
-                        spawn(moveTo(0.5, atPoint(kSpoonHome)), rotateTo(0.5, 0))));
-    spoonLiquid->run(sequence(delay(0.5), fadeIn(3), delay(2.6), fadeOut(2)));
-    medicineCap->run(sequence(delay(3.3), jumpTo(0.5, at(390, 30), designY(70), 1), delay(7.5),
-                              place(atPoint(kMedicineCapHome))));
-    medicineDrops->run(sequence(delay(7.3), call([this] { medicineDrops->resetSystem(); })));
+    mixing.spoon->run(sequence(moveTo(0.4, overBowl), rotateBy(0.6, 10), rotateBy(0.6, -10),
+                               engine::repeat(stirOnce, 2), delay(1), moveBy(0.6, at(0, 110)),
+                               moveTo(0.4, at(303, 429)), rotateTo(0.6, -15), delay(2),
+                               spawn(moveTo(0.5, at(kSpoonHome)), rotateTo(0.5, 0))));
+    mixing.spoonLiquid->run(sequence(delay(0.5), fadeIn(3), delay(2.6), fadeOut(2)));
+    mixing.medicineCap->run(sequence(delay(3.3), jumpTo(0.5, at(390, 30), designY(70), 1), delay(7.5),
+                                     place(at(kMedicineCapHome))));
+    mixing.medicineDrops->run(sequence(delay(7.3), call([this] { mixing.medicineDrops->resetSystem(); })));
 
     const float ds = designScale();
-    const Vec2 bottleAt = fromPanel(this, mixingPanel, medicineBottle->position());
-    medicineBottle->run(sequence(delay(9.5), scaleTo(0.2, 1.05f * ds), scaleTo(0.2, 1),
-                                 scaleTo(0.2, 1.05f * ds), scaleTo(0.2, 1),
-                                 call([bottleAt] { hand()->Particle(bottleAt, 0.1f, false); })));
-    hand()->Particle(fromPanel(this, mixingPanel, bowl->position()), 4.5f, false);
-    mixingPanel->run(sequence(delay(10.5), backIn(scaleTo(0.5, 0)), call([this] { miniGameOn = false; })));
+    const Vec2 bottleAt = fromPanel(mixing.panel, mixing.medicineBottle->position());
+    mixing.medicineBottle->run(sequence(delay(9.5), scaleTo(0.2, 1.05f * ds), scaleTo(0.2, 1),
+                                        scaleTo(0.2, 1.05f * ds), scaleTo(0.2, 1),
+                                        call([this, bottleAt] { hand()->Particle(bottleAt, 0.1f, false); })));
+    hand()->Particle(fromPanel(mixing.panel, mixing.bowl->position()), 4.5f, false);
+    mixing.panel->run(sequence(delay(10.5), backIn(scaleTo(0.5, 0)), call([this] { miniGameOn = false; })));
     dripMedicine();
 }
 
@@ -307,19 +276,19 @@ void Ear_Surgery::refuseDrop()
     playEffect("wrong_item.mp3");
     dragging = false;
     hand()->HideRound1();
-    if (bottleInHand_) putBottleBack(selectedBottle);
-    bottleInHand_ = false;
-    if (spoonIsAwake()) spoon->setPosition(atPoint(kSpoonHome));
+    if (mixing.bottleInHand) putBottleBack(mixing.selectedBottle);
+    mixing.bottleInHand = false;
+    if (spoonIsAwake()) mixing.spoon->setPosition(at(kSpoonHome));
 }
 
 void Ear_Surgery::putBottleBack(int k)
 {
     const auto i = static_cast<std::size_t>(k);
-    bottles[i]->setLocalZOrder(1);
-    bottles[i]->setPosition(bottleHomes[i]);
-    caps[i]->stopAllActions(); // a cap still hopping off would land beside the shelf
-    caps[i]->setRotation(0);
-    caps[i]->setPosition(capHomes[i]);
+    mixing.bottles[i]->setLocalZOrder(1);
+    mixing.bottles[i]->setPosition(mixing.bottleHomes[i]);
+    mixing.caps[i]->stopAllActions(); // a cap still hopping off would land beside the shelf
+    mixing.caps[i]->setRotation(0);
+    mixing.caps[i]->setPosition(mixing.capHomes[i]);
 }
 
 } // namespace game

@@ -1,6 +1,5 @@
 // The nerve repair mini-game of step 6: three broken strands, each joined by dragging from one of
 // its ends to the other; each joined strand fills the bar by a third, and the third ends the surgery.
-#include "game/app/GameState.h"
 #include "game/surgery/ear/Ear_Surgery.h"
 
 namespace game
@@ -48,48 +47,48 @@ Sprite* addStrand(Node* panel, const char* format, int n, Vec2 point)
 
 void Ear_Surgery::buildNervePanel()
 {
-    nervePicture = Sprite::create("ES_M3_penal.png");
-    nervePicture->setPosition(at(512, 384));
-    nervePanel->addChild(nervePicture);
+    nerves.picture = Sprite::create("ES_M3_penal.png");
+    nerves.picture->setPosition(at(512, 384));
+    nerves.panel->addChild(nerves.picture);
 
-    nerveProgress = ProgressTimer::create(Sprite::create("ES_M3_progress.png"));
-    nerveProgress->setMidpoint({0.5f, 0}); // fills from the bottom up
-    nerveProgress->setBarChangeRate({0, 1});
-    nerveProgress->setPercentage(0);
-    nerveProgress->setPosition(at(177, 383));
-    nervePanel->addChild(nerveProgress);
+    nerves.progress = ProgressTimer::create(Sprite::create("ES_M3_progress.png"));
+    nerves.progress->setMidpoint({0.5f, 0}); // fills from the bottom up
+    nerves.progress->setBarChangeRate({0, 1});
+    nerves.progress->setPercentage(0);
+    nerves.progress->setPosition(at(177, 383));
+    nerves.panel->addChild(nerves.progress);
 
     for (std::size_t k = 0; k < 3; ++k)
     {
         const Strand& s = kStrands[k];
         const int n = static_cast<int>(k);
-        brokenStrands[k] = addStrand(nervePanel, "ES_M3_half_nerve_", n + 1, s.broken);
-        wholeStrands[k] = addStrand(nervePanel, "ES_M3_full_nerve_", n + 1, s.whole);
-        wholeStrands[k]->setScale(0);
-        firstEnds[k] = addEnd(nervePanel, s.firstEnd, n);
-        secondEnds[k] = addEnd(nervePanel, s.secondEnd, n + kSecondEndTags);
+        nerves.brokenStrands[k] = addStrand(nerves.panel, "ES_M3_half_nerve_", n + 1, s.broken);
+        nerves.wholeStrands[k] = addStrand(nerves.panel, "ES_M3_full_nerve_", n + 1, s.whole);
+        nerves.wholeStrands[k]->setScale(0);
+        nerves.firstEnds[k] = addEnd(nerves.panel, s.firstEnd, n);
+        nerves.secondEnds[k] = addEnd(nerves.panel, s.secondEnd, n + kSecondEndTags);
     }
 
-    probe = Sprite::create(kMarker);
-    probe->setScale(kEndScale);
-    probe->setVisible(false);
-    parkOffScreen(probe);
-    nervePanel->addChild(probe);
+    nerves.probe = Sprite::create(kMarker);
+    nerves.probe->setScale(kEndScale);
+    nerves.probe->setVisible(false);
+    parkOffScreen(nerves.probe);
+    nerves.panel->addChild(nerves.probe);
 }
 
 // A finger on either end of a strand starts joining that strand.
 void Ear_Surgery::nervesBegan()
 {
-    const Vec2 p = inPanel(nervePanel);
+    const Vec2 p = inPanel(nerves.panel);
     for (std::size_t k = 0; k < 3; ++k)
     {
-        const bool first = firstEnds[k]->boundingBox().containsPoint(p);
-        if (!first && !secondEnds[k]->boundingBox().containsPoint(p)) continue;
+        const bool first = nerves.firstEnds[k]->boundingBox().containsPoint(p);
+        if (!first && !nerves.secondEnds[k]->boundingBox().containsPoint(p)) continue;
         playEffect("tap_item.mp3");
-        currentStrand = static_cast<int>(k);
+        nerves.currentStrand = static_cast<int>(k);
         dragging = true;
-        dragStart = first ? 0 : 1;
-        probe->setPosition(p);
+        nerves.dragStart = first ? 0 : 1;
+        nerves.probe->setPosition(p);
     }
 }
 
@@ -97,16 +96,16 @@ void Ear_Surgery::nervesBegan()
 // lifts on the way leaves the drag on: the next finger to move carries the same strand on.
 void Ear_Surgery::nervesMoved()
 {
-    probe->setPosition(inPanel(nervePanel));
-    const auto& otherEnds = dragStart == 0 ? secondEnds : firstEnds;
-    const int tagOffset = dragStart == 0 ? kSecondEndTags : 0;
+    nerves.probe->setPosition(inPanel(nerves.panel));
+    const auto& otherEnds = nerves.dragStart == 0 ? nerves.secondEnds : nerves.firstEnds;
+    const int tagOffset = nerves.dragStart == 0 ? kSecondEndTags : 0;
     for (std::size_t k = 0; k < 3; ++k)
     {
         Sprite* end = otherEnds[k];
-        if (probe->boundingBox().intersectsRect(end->boundingBox()) &&
-            end->tag() - tagOffset == currentStrand && joined <= 3)
+        if (nerves.probe->boundingBox().intersectsRect(end->boundingBox()) &&
+            end->tag() - tagOffset == nerves.currentStrand && nerves.joined <= 3)
         {
-            joinStrand(currentStrand);
+            joinStrand(nerves.currentStrand);
             return;
         }
     }
@@ -116,33 +115,33 @@ void Ear_Surgery::joinStrand(int n)
 {
     const auto i = static_cast<std::size_t>(n);
     dragging = false;
-    dragStart = -1;
-    wholeStrands[i]->setScale(1);
-    firstEnds[i]->setScale(0);
-    secondEnds[i]->setScale(0);
+    nerves.dragStart = -1;
+    nerves.wholeStrands[i]->setScale(1);
+    nerves.firstEnds[i]->setScale(0);
+    nerves.secondEnds[i]->setScale(0);
     playEffect("woosh.mp3");
 
-    const Vec2 barAt = convertToNodeSpace(nervePanel->convertToWorldSpace(nerveProgress->position()));
-    const Vec2 strandAt = convertToNodeSpace(nervePanel->convertToWorldSpace(wholeStrands[i]->position()));
-    nerveProgress->run(
-        sequence(progressFromTo(0.3, nerveProgress->percentage(), nerveProgress->percentage() + kPerStrand),
-                 call(
-                     [barAt, strandAt]
-                     {
-                         globals().ES_hand->Particle(barAt, 0, false);
-                         globals().ES_hand->Particle(strandAt, 0, false);
-                     })));
-    if (++joined == 3) nervesRepaired();
+    const Vec2 barAt = fromPanel(nerves.panel, nerves.progress->position());
+    const Vec2 strandAt = fromPanel(nerves.panel, nerves.wholeStrands[i]->position());
+    nerves.progress->run(sequence(
+        progressFromTo(0.3, nerves.progress->percentage(), nerves.progress->percentage() + kPerStrand),
+        call(
+            [this, barAt, strandAt]
+            {
+                hand()->Particle(barAt, 0, false);
+                hand()->Particle(strandAt, 0, false);
+            })));
+    if (++nerves.joined == 3) nervesRepaired();
 }
 
 // All three strands are whole: the lens is used up at once (so it cannot be picked while the panel
 // closes), the panel closes and the surgery ends.
 void Ear_Surgery::nervesRepaired()
 {
-    joined = kAllJoined;
+    nerves.joined = kAllJoined;
     tool6Thumb->setOpacity(kThumbUsed);
-    nervePanel->run(sequence(delay(1), backIn(scaleTo(moveTime, 0)), call([this] { miniGameOn = false; }),
-                             delay(1), call([this] { completeView(); })));
+    nerves.panel->run(sequence(delay(1), backIn(scaleTo(moveTime, 0)), call([this] { miniGameOn = false; }),
+                               delay(1), call([this] { completeView(); })));
 }
 
 } // namespace game

@@ -1,9 +1,6 @@
 // Ear surgery steps 3–6 and the closing: the medicine is mixed and dripped into both ears, the germ
 // tool opens the germ close-up per ear, the suction tool takes the green dirt, and the x-ray lens
 // finds the nerve to repair. Then the patient smiles and the report card is stamped.
-#include "game/app/GameState.h"
-#include "game/overlays/setting_panel.h"
-#include "game/scenes/Report_Card.h"
 #include "game/surgery/ear/Ear_Surgery.h"
 
 namespace game
@@ -23,31 +20,30 @@ constexpr Vec2 kDropFalls{6, -167};   // in the dropper's own space
 constexpr Vec2 kDropStarts{32, -100}; // the same
 constexpr int kDropsPerEar = 4;
 
-// Where the suction tool works each ear, and its wiggle.
-constexpr Vec2 kLeftSuction{235, 240};
-constexpr Vec2 kRightSuction{920, 240};
+// Where the suction tool works each ear, and what it takes out: left, right.
+struct Suction
+{
+    Vec2 point;
+    Sprite* Ear_Surgery::*greenDirt;
+    void (Ear_Surgery::*after)();
+};
 constexpr Vec2 kSuctionWiggle[4] = {{-3, 3}, {3, 3}, {3, -3}, {-3, -3}};
 
-// Where the lens stops over each nerve it reveals.
-constexpr Vec2 kLeftNerveStop{160, 465};
-constexpr Vec2 kRightNerveStop{830, 474};
+// The nerves the lens can reveal, and where it stops over each: left, right.
+struct NerveStop
+{
+    Sprite* Ear_Surgery::*nerve;
+    Vec2 stop;
+};
+constexpr NerveStop kNerveStops[2] = {{&Ear_Surgery::leftNerve, {160, 465}},
+                                      {&Ear_Surgery::rightNerve, {830, 474}}};
 
 // Where everything leaves to at the end.
 constexpr Vec2 kPanelAway{155, -250};
-struct Away
-{
-    Sprite* Ear_Surgery::*thumb;
-    Vec2 point;
-};
-constexpr Away kToolsAway[] = {{&Ear_Surgery::tool3Thumb, {155, -250}},
-                               {&Ear_Surgery::tool4Thumb, {358, -250}},
-                               {&Ear_Surgery::tool5Thumb, {567, -250}},
-                               {&Ear_Surgery::tool6Thumb, {777, -250}}};
-
-Hand_Indication* hand()
-{
-    return globals().ES_hand;
-}
+constexpr Entry<Ear_Surgery> kToolsAway[] = {{&Ear_Surgery::tool3Thumb, {155, -250}},
+                                             {&Ear_Surgery::tool4Thumb, {358, -250}},
+                                             {&Ear_Surgery::tool5Thumb, {567, -250}},
+                                             {&Ear_Surgery::tool6Thumb, {777, -250}}};
 } // namespace
 
 // --- Step 3: the medicine ------------------------------------------------------------------------
@@ -56,9 +52,9 @@ Hand_Indication* hand()
 void Ear_Surgery::takeMedicine()
 {
     Tap_Sound();
-    tool3Thumb->stopActionByTag(kPulseTag); // the pulse only: a tool still rising goes on rising
+    stopPulse(tool3Thumb); // the pulse only: a tool still rising goes on rising
     tool3Thumb->setOpacity(kThumbUsed);
-    mixingPanel->run(
+    mixing.panel->run(
         sequence(delay(0.5), backOut(scaleTo(0.5, designScale())), call([this] { miniGameOn = true; })));
 
     Hand_Indication* h = hand();
@@ -76,9 +72,8 @@ void Ear_Surgery::takeMedicine()
 // The stirred medicine goes into the dropper, which drips it into the right ear, then the left.
 void Ear_Surgery::dripMedicine()
 {
-    dropper->run(sequence(delay(11.5), moveTo(moveTime, at(kRightEarStop.x, kRightEarStop.y)), delay(0.3),
-                          call([this] { Water_CapAni(); }), delay(4.5),
-                          moveTo(moveTime, at(kLeftEarStop.x, kLeftEarStop.y)),
+    dropper->run(sequence(delay(11.5), moveTo(moveTime, at(kRightEarStop)), delay(0.3),
+                          call([this] { Water_CapAni(); }), delay(4.5), moveTo(moveTime, at(kLeftEarStop)),
                           call([this] { dropSprite->setTexture(kDropFrames[0]); }), delay(0.3),
                           call([this] { Water_CapAni(); }), delay(6), moveBy(moveTime, at(-500, 0)),
                           call([this] { germToolIsNext(); })));
@@ -94,9 +89,8 @@ void Ear_Surgery::Water_CapAni()
     else if (dropper->position().x == designX(kLeftEarStop.x))
         leftInjury->run(fadeOut(4));
 
-    const Act oneDrop =
-        sequence(spawn(moveTo(kDropFrameTime, at(kDropFalls.x, kDropFalls.y)), fadeOut(kDropFrameTime)),
-                 place(kDropStarts), fadeTo(0, 255), call([this] { Water_Sound(); }));
+    const Act oneDrop = sequence(spawn(moveTo(kDropFrameTime, at(kDropFalls)), fadeOut(kDropFrameTime)),
+                                 place(kDropStarts), fadeTo(0, 255), call([this] { Water_Sound(); }));
     waterDrop->run(sequence(fadeTo(0, 255), engine::repeat(oneDrop, kDropsPerEar), fadeTo(0, 0)));
 }
 
@@ -112,24 +106,26 @@ void Ear_Surgery::germToolIsNext()
 // so the tool cannot open an empty close-up that nothing would close.
 void Ear_Surgery::readyGermZones()
 {
-    leftEarDirt->setOpacity(leftGerms[0]->tag() == 10 ? 254 : 255);
-    rightEarDirt->setOpacity(rightGerms[0]->tag() == 100 ? 254 : 255);
+    leftEarDirt->setOpacity(hasTag(germs.left[0], kLeftEarTreated) ? kMarkedOn : kMarkedOff);
+    rightEarDirt->setOpacity(hasTag(germs.right[0], kRightEarTreated) ? kMarkedOn : kMarkedOff);
     for (Sprite* zone : {leftEarDirt, rightEarDirt})
         zone->run(sequence(scaleTo(0, 1), hide()));
 }
 
-// The germ tool has reached an ear: the close-up of its canal opens with this ear's germs.
-void Ear_Surgery::openGermPanel(bool left)
+// The germ tool has reached an ear (side 0 left, 1 right): the close-up of its canal opens with this
+// ear's germs.
+void Ear_Surgery::openGermPanel(int side)
 {
-    (left ? leftEarDirt : rightEarDirt)->setOpacity(254);
+    const bool left = side == 0;
+    (left ? leftEarDirt : rightEarDirt)->setOpacity(kMarkedOn);
     dragging = false;
     tool4->run(sequence(delay(1), place(kOffScreen)));
     tool4Thumb->run(sequence(delay(1), call([this] { showThumb(tool4Thumb); }))); // for the other ear
-    for (SkeletonAnimation* germ : left ? rightGerms : leftGerms)
+    for (SkeletonAnimation* germ : left ? germs.right : germs.left)
         if (germ) germ->setOpacity(0);
-    for (SkeletonAnimation* germ : left ? leftGerms : rightGerms)
+    for (SkeletonAnimation* germ : left ? germs.left : germs.right)
         if (germ && germ->opacity() == 0) germ->setOpacity(255);
-    germPanel->run(sequence(backOut(scaleTo(moveTime, 1)), call([this] { miniGameOn = true; })));
+    germs.panel->run(sequence(backOut(scaleTo(moveTime, 1)), call([this] { miniGameOn = true; })));
     if (!left) painExpression();
     restartBlink(1);
 }
@@ -139,29 +135,32 @@ void Ear_Surgery::openGermPanel(bool left)
 // The green dirt comes out of the left ear; the right ear is next.
 void Ear_Surgery::suckLeftEar()
 {
-    playEffect("sucking_sound_1.mp3");
-    dragging = false;
-    tool5->setPosition(at(kLeftSuction.x, kLeftSuction.y));
-    tool5->run(sequence(wiggle(kSuctionWiggle, 0.2, 4), delay(0.8), place(kOffScreen),
-                        call([this] { leftEarSucked(); })));
-    leftGreenDirt->run(fadeOut(3.2));
-    leftEar->setOpacity(254);
-    rightEar->setOpacity(254); // the right ear is the target now
-    sadExpression();
-    restartBlink(3.5f);
+    suckOut(0);
+    leftEar->setOpacity(kMarkedOn);
+    rightEar->setOpacity(kMarkedOn); // the right ear is the target now
 }
 
 // The green dirt comes out of the right ear; the lens is next.
 void Ear_Surgery::suckRightEar()
 {
+    suckOut(1);
+    scaleAction(tool6Thumb, 4.5f, forever);
+    rightEar->setOpacity(kMarkedOff);
+}
+
+// The suction tool works the ear (side 0 left, 1 right) and takes its green dirt out.
+void Ear_Surgery::suckOut(int side)
+{
+    static constexpr Suction kSuction[2] = {
+        {{235, 240}, &Ear_Surgery::leftGreenDirt, &Ear_Surgery::leftEarSucked},
+        {{920, 240}, &Ear_Surgery::rightGreenDirt, &Ear_Surgery::rightEarSucked}};
+    const Suction& s = kSuction[side];
     playEffect("sucking_sound_1.mp3");
     dragging = false;
-    tool5->setPosition(at(kRightSuction.x, kRightSuction.y));
+    tool5->setPosition(at(s.point));
     tool5->run(sequence(wiggle(kSuctionWiggle, 0.2, 4), delay(0.8), place(kOffScreen),
-                        call([this] { rightEarSucked(); })));
-    rightGreenDirt->run(fadeOut(3.2));
-    scaleAction(tool6Thumb, 4.5f, forever);
-    rightEar->setOpacity(255);
+                        call([this, after = s.after] { (this->*after)(); })));
+    (this->*s.greenDirt)->run(fadeOut(3.2));
     sadExpression();
     restartBlink(3.5f);
 }
@@ -185,34 +184,26 @@ void Ear_Surgery::rightEarSucked()
 
 // --- Step 6: the x-ray lens ----------------------------------------------------------------------
 
-// The lens cuts the scene open where it is: the x-ray and the nerves show through the hole.
-void Ear_Surgery::moveLens()
+// A nerve still at its design scale has not been found yet.
+bool Ear_Surgery::leftNerveHidden() const
 {
-    lens->setPosition(touchPoint);
-    holeStencil->setPosition(touchPoint);
-    playXraySound();
-    // A nerve still at its design scale has not been found yet.
-    if (tipMeets(lensCentre, leftNerve, this) && leftNerve->scaleX() == designScaleX())
-        revealNerve(leftNerve, at(kLeftNerveStop.x, kLeftNerveStop.y));
-    else if (tipMeets(lensCentre, rightNerve, this) && rightNerve->scaleX() == designScaleX())
-        revealNerve(rightNerve, at(kRightNerveStop.x, kRightNerveStop.y));
+    return leftNerve->scaleX() == designScaleX();
 }
 
-// At most once a second while the lens moves.
-void Ear_Surgery::playXraySound()
+bool Ear_Surgery::rightNerveHidden() const
 {
-    if (xraySoundBusy) return;
-    xraySoundBusy = true;
-    playEffect("x_ray.mp3");
-    xraySoundTimer->run(sequence(delay(1), call([this] { xraySoundBusy = false; })));
+    return rightNerve->scaleX() == designScaleX();
 }
 
-// The lens has found a damaged nerve: it settles over it, pulses twice, and the repair panel opens.
-void Ear_Surgery::revealNerve(Sprite* nerve, Vec2 stop)
+// The lens has found a damaged nerve (side 0 left, 1 right): it settles over it, pulses twice, and
+// the repair panel opens.
+void Ear_Surgery::revealNerve(int side)
 {
+    const NerveStop& n = kNerveStops[side];
+    const Vec2 stop = at(n.stop);
     playEffect("x_ray_revel.mp3");
     dragging = false;
-    nerve->setOpacity(254); // the nerve to repair
+    (this->*n.nerve)->setOpacity(kMarkedOn); // the nerve to repair
 
     const auto settle = [stop]
     {
@@ -221,17 +212,10 @@ void Ear_Surgery::revealNerve(Sprite* nerve, Vec2 stop)
                         scaleTo(0.2, ds), delay(1), place(kOffScreen));
     };
     lens->run(settle());
-    holeStencil->run(sequence(settle(), call([this] { showThumb(tool6Thumb); })));
-    nervePanel->run(sequence(delay(1.5), backOut(scaleTo(moveTime, 1)), call([this] { miniGameOn = true; })));
+    mask.holeStencil->run(sequence(settle(), call([this] { showThumb(tool6Thumb); })));
+    nerves.panel->run(
+        sequence(delay(1.5), backOut(scaleTo(moveTime, 1)), call([this] { miniGameOn = true; })));
     painExpression();
-}
-
-// Released without finding a nerve: the hole closes and the lens goes home.
-void Ear_Surgery::putLensBack()
-{
-    parkOffScreen(holeStencil);
-    returnTool(tool6Thumb, lens);
-    dragging = false;
 }
 
 // --- Closing -------------------------------------------------------------------------------------
@@ -244,21 +228,10 @@ void Ear_Surgery::completeView()
     leftEar->run(
         sequence(delay(0.2), spawn(scaleTo(0.4, 0.55f), rotateTo(0.4, 20), moveTo(0.4, at(307, 402)))));
     rightEar->run(sequence(delay(0.2), spawn(scaleTo(0.4, 0.55f), moveTo(0.4, at(699, 406)))));
-    panel->run(sequence(delay(1), backOut(moveTo(0.5, at(kPanelAway.x, kPanelAway.y)))));
-    for (const Away& a : kToolsAway)
-        (this->*a.thumb)->run(backOut(moveTo(0.5, at(a.point.x, a.point.y))));
+    panel->run(sequence(delay(1), backOut(moveTo(0.5, at(kPanelAway)))));
+    enter(this, kToolsAway, 0.5);
+    startClosing();
     scheduleOnce(&Ear_Surgery::openReportcard, 3);
-}
-
-void Ear_Surgery::openReportcard(float)
-{
-    if (Report_Card* card = Report_Card::create())
-    {
-        globals().ES_report = card;
-        addChild(card, 100);
-        card->stampAction();
-    }
-    if (setting_panel* settings = globals().ES_setting) settings->OpenSetting_Pannal();
 }
 
 } // namespace game

@@ -7,12 +7,8 @@
 //
 // Progress lives partly in opacities that look alike (255 and 254): a thumbnail is ready at 255 and
 // used at 254; an ear dirt at 254 marks the ear that is next (plucker) or done (scanner, germs).
-#include "game/app/SceneShell.h"
-#include "game/overlays/Hand_Indication.h"
-#include "game/patient/PatientRig.h"
-#include "game/surgery/SurgeryTools.h"
+#include "game/surgery/SurgeryLayer.h"
 
-#include "engine/media/ClippingNode.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ProgressTimer.h"
 #include "engine/media/SkeletonAnimation.h"
@@ -23,7 +19,7 @@
 namespace game
 {
 
-class Ear_Surgery : public Screen<Ear_Surgery>, public PatientRig
+class Ear_Surgery : public Surgery<Ear_Surgery>
 {
 public:
     Ear_Surgery();
@@ -32,10 +28,6 @@ public:
     // The hole mask: the scene layer drawn everywhere but where the hole stencil is opaque.
     void setup();
 
-    bool onTouchesBegan(engine::Touch& touch) override;
-    void onTouchesMoved(engine::Touch& touch) override;
-    void onTouchesEnded(engine::Touch& touch) override;
-
     void Tap_Sound() override;
     void Water_Sound();
     void Entry_Sound() {}
@@ -43,15 +35,15 @@ public:
 
     // Three distinct bottle numbers 0–7 for the mixing recipe.
     void randomNoGenerator();
-    // Waits `delay`, then `times` times grows by 0.03 and shrinks to 0.03 below its scale of now.
-    void scaleAction(engine::Node* sprite, float delay, unsigned times);
     void scanerAnimation();
     void changeScanerTexture();
     // One dripping of the dropper over the ear it stands at.
     void Water_CapAni();
     // The surgery is done: the patient smiles, the ears close, the panel leaves, the card follows.
     void completeView();
-    void openReportcard(float dt = 0);
+
+    // The ear's tools, a row per step (the plucker has one per ear).
+    static std::span<const Tool<Ear_Surgery>> toolTable();
 
     // --- The scene ---
     engine::Sprite* background = nullptr;
@@ -92,61 +84,65 @@ public:
     engine::Sprite* xray = nullptr;
     engine::Sprite* leftNerve = nullptr;
     engine::Sprite* rightNerve = nullptr;
-    engine::Layer* sceneLayer = nullptr; // background, patient and ear dirt: the content of the mask
-    engine::ClippingNode* outerClip = nullptr;
-    engine::Node* holeStencil = nullptr;
+    engine::Layer* sceneLayer = nullptr;      // background, patient and ear dirt: the content of the mask
+    engine::Sprite* xraySoundTimer = nullptr; // carries the x-ray sound's guard
 
-    // --- Medicine mixing ---
-    engine::LayerColor* mixingPanel = nullptr;
-    engine::Sprite* mixingBackground = nullptr;
-    std::array<engine::Sprite*, 20> bottles{}; // 8 used; bottle k shows "ES_M1_bottle_<k+1>.png"
-    std::array<engine::Sprite*, 20> caps{};
-    engine::Sprite* bowl = nullptr;
-    engine::Sprite* bowlFront = nullptr;
-    engine::Sprite* waterBack = nullptr;
-    engine::Sprite* waterFront = nullptr;
-    engine::Sprite* spoon = nullptr; // pickable only at opacity 254
-    engine::Sprite* spoonLiquid = nullptr;
-    engine::Sprite* medicineBottle = nullptr;
-    engine::Sprite* medicineCap = nullptr;
-    std::array<engine::Sprite*, 10> recipeBottles{}; // 3 used; tag = bottle number + 1, 100 once poured
-    engine::Sprite* bowlTarget = nullptr;            // hidden; its box is the drop zone
-    std::array<engine::ParticleSystem*, 20> bottleDrops{};
-    engine::ParticleSystem* medicineDrops = nullptr;
-    int selectedBottle = 0;
-    int poured = 0; // recipe bottles poured; −1 after the third
-    std::array<engine::Vec2, 20> bottleHomes{};
-    std::array<engine::Vec2, 20> capHomes{};
+    // --- Medicine mixing (Ear_Mixing.cpp) ---
+    struct Mixing
+    {
+        engine::LayerColor* panel = nullptr;
+        engine::Sprite* background = nullptr;
+        std::array<engine::Sprite*, 20> bottles{}; // 8 used; bottle k shows "ES_M1_bottle_<k+1>.png"
+        std::array<engine::Sprite*, 20> caps{};
+        engine::Sprite* bowl = nullptr;
+        engine::Sprite* bowlFront = nullptr;
+        engine::Sprite* waterBack = nullptr;
+        engine::Sprite* waterFront = nullptr;
+        engine::Sprite* spoon = nullptr; // pickable only at opacity 254
+        engine::Sprite* spoonLiquid = nullptr;
+        engine::Sprite* medicineBottle = nullptr;
+        engine::Sprite* medicineCap = nullptr;
+        std::array<engine::Sprite*, 10> recipeBottles{}; // 3 used; tag = bottle number + 1, 100 once poured
+        engine::Sprite* bowlTarget = nullptr;            // hidden; its box is the drop zone
+        std::array<engine::ParticleSystem*, 20> bottleDrops{};
+        engine::ParticleSystem* medicineDrops = nullptr;
+        int selectedBottle = 0;
+        int poured = 0; // recipe bottles poured; −1 after the third
+        std::array<engine::Vec2, 20> bottleHomes{};
+        std::array<engine::Vec2, 20> capHomes{};
+        std::array<int, 3> recipe{}; // bottle numbers; 100 once all are poured
+        std::array<bool, 8> drawn{};
+        bool bottleInHand = false;
+    } mixing;
 
-    // --- Germs ---
-    engine::LayerColor* germPanel = nullptr;
-    engine::Sprite* canalPicture = nullptr;
-    engine::Sprite* canalFront = nullptr;
-    std::array<engine::SkeletonAnimation*, 5> leftGerms{};  // 3 used; a finished ear: tag 10 on germ 0
-    std::array<engine::SkeletonAnimation*, 5> rightGerms{}; // 3 used; a finished ear: tag 100 on germ 0
+    // --- Germs (Ear_Germs.cpp) ---
+    struct Germs
+    {
+        engine::LayerColor* panel = nullptr;
+        engine::Sprite* canalPicture = nullptr;
+        engine::Sprite* canalFront = nullptr;
+        std::array<engine::SkeletonAnimation*, 5> left{}; // 3 used; a finished ear: kLeftEarTreated on germ 0
+        std::array<engine::SkeletonAnimation*, 5>
+            right{}; // 3 used; a finished ear: kRightEarTreated on germ 0
+    } germs;
 
-    // --- Nerve repair ---
-    engine::LayerColor* nervePanel = nullptr;
-    engine::Sprite* nervePicture = nullptr;
-    std::array<engine::Sprite*, 20> brokenStrands{}; // 3 used
-    std::array<engine::Sprite*, 5> wholeStrands{};   // scale 0 until joined
-    std::array<engine::Sprite*, 5> firstEnds{};      // tags 0, 1, 2
-    std::array<engine::Sprite*, 5> secondEnds{};     // tags 10, 11, 12
-    engine::Sprite* probe = nullptr;                 // follows the finger
-    engine::ProgressTimer* nerveProgress = nullptr;
-    int currentStrand = 0;
-    int dragStart = -1; // 0 from a first end, 1 from a second end, −1 none
-    int joined = 0;     // 10 once all three are joined
+    // --- Nerve repair (Ear_Nerves.cpp) ---
+    struct Nerves
+    {
+        engine::LayerColor* panel = nullptr;
+        engine::Sprite* picture = nullptr;
+        std::array<engine::Sprite*, 20> brokenStrands{}; // 3 used
+        std::array<engine::Sprite*, 5> wholeStrands{};   // scale 0 until joined
+        std::array<engine::Sprite*, 5> firstEnds{};      // tags 0, 1, 2
+        std::array<engine::Sprite*, 5> secondEnds{};     // tags 10, 11, 12
+        engine::Sprite* probe = nullptr;                 // follows the finger
+        engine::ProgressTimer* progress = nullptr;
+        int currentStrand = 0;
+        int dragStart = -1; // 0 from a first end, 1 from a second end, −1 none
+        int joined = 0;     // 10 once all three are joined
+    } nerves;
 
-    // --- State ---
-    int step = 0;                // 1 plucker, 2 scanner, 3 medicine, 4 germ tool, 5 suction, 6 lens
-    std::array<int, 3> recipe{}; // bottle numbers; 100 once all are poured
-    float moveTime = 0;
-    bool dragging = false;
-    bool miniGameOn = false;
-    std::array<bool, 8> drawn{};
-    bool xraySoundBusy = false;
-    engine::Sprite* xraySoundTimer = nullptr;
+    float moveTime = 0; // the panel entrances and scalings
 
 private:
     // Set-up.
@@ -155,15 +151,22 @@ private:
     void buildMixingPanel();
     void buildGermPanel();
     void buildNervePanel();
-    engine::LayerColor* addMiniGamePanel(int opacity);
 
-    // The tool of this step, on its way from the panel.
-    engine::Sprite* currentThumb() const;
-    engine::Sprite* toolInHand() const;
-    void pickTool();
-    void dragTool();
-    void dropTool();
-    void missedDrop();
+    // The markers that make each target current.
+    bool leftEarToOpen() const { return isMarked(leftEarDirt); }
+    bool leftEarToClean() const { return hasOpacity(leftEarDirt, kMarkedOff); }
+    bool rightEarToClean() const { return hasOpacity(rightEarDirt, kMarkedOff); }
+    bool leftEarToSuck() const { return hasOpacity(leftEar, kMarkedOff); }
+    bool rightEarToSuck() const { return isMarked(rightEar); }
+    bool leftNerveHidden() const;
+    bool rightNerveHidden() const;
+
+    void toolTaken() override;
+    void miniGameBegan() override;
+    void miniGameMoved() override;
+    void miniGameEnded() override;
+    // A missed tool: the sad face of the pick holds 3 s.
+    void sadUntilNextBlink();
 
     // Steps 1 and 2.
     void openLeftEar();
@@ -176,20 +179,17 @@ private:
     void germToolIsNext();
     // Step 4.
     void readyGermZones();
-    void openGermPanel(bool left);
+    void openGermPanel(int side);
     // Step 5.
     void suckLeftEar();
     void suckRightEar();
+    void suckOut(int side);
     void leftEarSucked();
     void rightEarSucked();
     // Step 6.
-    void moveLens();
-    void playXraySound();
-    void revealNerve(engine::Sprite* nerve, engine::Vec2 stop);
-    void putLensBack();
+    void revealNerve(int side);
 
     // Medicine mixing.
-    engine::Vec2 inPanel(const engine::Node* miniGamePanel) const;
     void mixingBegan();
     void mixingMoved();
     void mixingEnded();
@@ -205,7 +205,7 @@ private:
 
     // Germs.
     void germsBegan();
-    bool killGerm(std::array<engine::SkeletonAnimation*, 5>& germs, int k, engine::Vec2 point);
+    bool killGerm(std::array<engine::SkeletonAnimation*, 5>& set, int k, engine::Vec2 point);
     void germsOnEarGone(bool left);
     void closeGermPanel();
     void germStepOver();
@@ -215,11 +215,6 @@ private:
     void nervesMoved();
     void joinStrand(int n);
     void nervesRepaired();
-
-    static constexpr int kPulseTag = 7; // the next-tool pulse of scaleAction
-
-    DragFinger finger_;
-    bool bottleInHand_ = false;
 };
 
 } // namespace game

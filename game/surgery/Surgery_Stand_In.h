@@ -2,9 +2,7 @@
 // Stands in for a surgery that is not built yet: its name on its background, with the settings
 // overlay of a real surgery (its back key and level button lead through the ad loading scene to the
 // chooser); openReportcard shows the report card, which records the surgery as done.
-#include "game/app/SceneShell.h"
-
-#include "game/overlays/setting_panel.h"
+#include "game/surgery/SurgeryLayer.h"
 
 #include "engine/media/Label.h"
 
@@ -13,7 +11,7 @@
 namespace game
 {
 
-class Surgery_Stand_In : public SceneShell
+class Surgery_Stand_In : public SurgeryLayer
 {
 public:
     static Surgery_Stand_In* create(int level);
@@ -22,17 +20,12 @@ public:
     static std::string surgeryName(int level);
 
     bool init() override;
-    void openReportcard();
-
-    int level() const { return level_; }
 
     engine::Sprite* background = nullptr;
     engine::Label* title = nullptr;
 
 private:
-    explicit Surgery_Stand_In(int level) : level_(level) {}
-    int level_;
-    setting_panel* settings_ = nullptr;
+    explicit Surgery_Stand_In(int level) : SurgeryLayer(level) {}
 };
 
 } // namespace game

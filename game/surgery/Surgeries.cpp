@@ -1,0 +1,67 @@
+#include "game/surgery/Surgeries.h"
+
+#include "game/surgery/Surgery_Stand_In.h"
+#include "game/surgery/ear/Ear_Surgery.h"
+
+#include <array>
+
+namespace game
+{
+
+namespace
+{
+using G = GameState;
+// clang-format off
+constexpr std::array<SurgeryEntry, 4> kSurgeries = {{
+    {1, "ear", "Ear surgery", "Ear_Surgery", "ES_BG.png", &Ear_Surgery::createScene,
+     &G::ES_hand, &G::ES_setting, &G::ES_report},
+    {2, "mouth", "Mouth surgery", "Mouth_Surgery", "Mouth_SurgeryBG.png", nullptr,
+     &G::MS_Indication, &G::stn_Mouth_Surgery, &G::MS_report},
+    {3, "eye", "Eye surgery", "Eye_Surgery", "Eye_SurgeryBG.png", nullptr,
+     &G::Indication, &G::stn_Eye_Surgery, &G::Eye_S_report},
+    {4, "nose", "Nose surgery", "Nose_Surgery", "NS_BG.png", nullptr,
+     &G::NS_hand, &G::NS_setting, &G::NS_report},
+}};
+// clang-format on
+} // namespace
+
+std::span<const SurgeryEntry> surgeries()
+{
+    return kSurgeries;
+}
+
+const SurgeryEntry* surgeryAt(int level)
+{
+    for (const SurgeryEntry& s : kSurgeries)
+        if (s.level == level) return &s;
+    return nullptr;
+}
+
+const SurgeryEntry* surgeryNamed(std::string_view name)
+{
+    for (const SurgeryEntry& s : kSurgeries)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const SurgeryEntry* surgeryOfClass(std::string_view sceneClass)
+{
+    for (const SurgeryEntry& s : kSurgeries)
+        if (s.sceneClass == sceneClass) return &s;
+    return nullptr;
+}
+
+bool surgeryBuilt(int level)
+{
+    const SurgeryEntry* s = surgeryAt(level);
+    return s && s->built();
+}
+
+engine::Scene* surgeryScene(int level)
+{
+    const SurgeryEntry* s = surgeryAt(level);
+    if (!s) return nullptr;
+    return s->built() ? s->createScene() : Surgery_Stand_In::createScene(level);
+}
+
+} // namespace game

@@ -9,10 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 
-#if __has_include("engine/testing/Dump.h")
 #include "engine/testing/Dump.h"
-#define MEDIPLUME_HAVE_DUMP 1
-#endif
 
 #include <array>
 #include <cstdio>
@@ -47,9 +44,7 @@ void recordScreenMetrics()
 
 AppDelegate::AppDelegate()
 {
-#ifdef MEDIPLUME_HAVE_DUMP
     engine::setGlobalsProvider(&globalsToJson);
-#endif
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

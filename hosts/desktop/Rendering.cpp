@@ -6,12 +6,10 @@
 #include "engine/media/RenderTexture.h"
 #include "engine/platform/Services.h"
 
-#ifdef MEDIPLUME_HAVE_RENDER
 #include "engine/render/GlRenderer.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/Screenshot.h"
 #include <SDL.h>
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -91,8 +89,6 @@ void drawHostOverlay(engine::RenderBackend& b, const engine::Director& d)
     }
 }
 
-#ifdef MEDIPLUME_HAVE_RENDER
-
 struct WindowRenderer::Impl
 {
     SDL_Window* window = nullptr;
@@ -155,27 +151,5 @@ void installPictureRenderer(WindowRenderer* window)
     if (!sceneDrawer()) return; // until the tree can be drawn, pictures stay the engine's blank ones
     engine::installPictureRenderer(window ? window->backend() : nullptr);
 }
-
-#else
-
-struct WindowRenderer::Impl
-{
-};
-
-std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window*, std::string* error)
-{
-    if (error) *error = "this program was built without the GL renderer";
-    return nullptr;
-}
-
-WindowRenderer::~WindowRenderer() = default;
-engine::RenderBackend* WindowRenderer::backend()
-{
-    return nullptr;
-}
-void WindowRenderer::present() {}
-void installPictureRenderer(WindowRenderer*) {}
-
-#endif
 
 } // namespace desktop

@@ -319,9 +319,7 @@ int main(int argc, char** argv)
         return usageError("--data " + dataDir.string() + ": cannot make the folder" +
                           (ec ? " (" + ec.message() + ")" : std::string()));
 
-#ifdef MEDIPLUME_HAVE_AUTOPLAY
     installAutoplayPlayer();
-#endif
     if (o.autoplay && !playerFactory())
         return usageError(
             "--autoplay: this program has no built-in player yet (it comes with the surgeries)");

@@ -314,7 +314,6 @@ TEST(Program, HeadlessScreenshotIsAnRgbaPngOfTheFrameSize)
     EXPECT_FALSE(fs::exists(dir / "data/timed.png")); // the writable folder is left as it was
 }
 
-#ifdef MEDIPLUME_HAVE_AUTOPLAY
 TEST(Program, HeadlessAutoplayEndsWhenThePlayerIsDone)
 {
     TempDir dir;
@@ -326,15 +325,6 @@ TEST(Program, HeadlessAutoplayEndsWhenThePlayerIsDone)
     EXPECT_FALSE(r.timedOut);
     EXPECT_TRUE(fs::exists(dir / "end.json"));
 }
-#else
-TEST(Program, AutoplayWithoutAPlayerSaysSoAndExitsTwo)
-{
-    TempDir dir;
-    const auto r = runProgram(headless(dir, {"--autoplay=ear"}));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--autoplay"), std::string::npos) << r.err;
-}
-#endif
 
 TEST(Program, HelpListsTheOptions)
 {

@@ -1,6 +1,5 @@
 // The desktop services: the data folder by the XDG rules, SDL audio with and without a device, and
 // the browser launcher, which must get the address as one argument and never through a shell.
-#ifdef MEDIPLUME_HAVE_HOST_SERVICES
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
@@ -256,5 +255,3 @@ TEST_F(DesktopTest, HeadlessDesktopServicesKeepTheStoreInTheDataFolderAndRecordT
     EXPECT_EQ(dump["audio"]["effects"].size(), 1u);
     EXPECT_EQ(count(engine::LogLevel::Warning, ""), 0);
 }
-
-#endif

@@ -7,10 +7,7 @@
 #include "game/app/Entry.h"
 #include "game/scenes/Main_Screen.h"
 
-#if __has_include("engine/testing/Dump.h")
 #include "engine/testing/Dump.h"
-#define HAVE_DUMP 1
-#endif
 
 #include <nlohmann/json.hpp>
 
@@ -158,7 +155,6 @@ TEST_F(Launch, backgroundAndForegroundTouchOnlyTheMusicAndTheFrameLoop)
     EXPECT_FALSE(audio().effects()[effect - 1].stopped);
 }
 
-#ifdef HAVE_DUMP
 TEST_F(Launch, theStateDumpShowsTheGameWideVariables)
 {
     launch({1024, 768});
@@ -170,8 +166,6 @@ TEST_F(Launch, theStateDumpShowsTheGameWideVariables)
     EXPECT_EQ(dump["globals"]["adShown"], true);
     EXPECT_TRUE(dump["globals"]["ES_setting"].is_null());
 }
-
-#endif
 
 TEST_F(Launch, asksForFullColourWithDepthAndStencil)
 {

@@ -45,7 +45,7 @@ void setPlayerFactory(PlayerFactory factory);
 const PlayerFactory& playerFactory();
 
 // Provided by the autoplay library (target mediplume_autoplay): sets the factory. The program calls
-// it at start when that library is linked in (MEDIPLUME_HAVE_AUTOPLAY).
+// it at start.
 void installAutoplayPlayer();
 
 } // namespace desktop

@@ -33,10 +33,7 @@ public:
 
         tipThumb = thumb("ES_tool_1_thumb.png", 100);
         plucker = parked("ES_used_tool_plucker.png");
-        pluckerTip = Sprite::create("Round_indication.png");
-        pluckerTip->setPosition({plucker->contentSize().width / 2, plucker->contentSize().height / 2});
-        pluckerTip->setVisible(false);
-        plucker->addChild(pluckerTip);
+        pluckerTip = centreMarker(plucker);
         dirt = addSprite("ES_ear_dirt.png", at(700, 520));
 
         boxThumb = thumb("ES_tool_2_thumb.png", 300);
@@ -48,10 +45,7 @@ public:
         tapThumb = thumb("ES_tool_3_thumb.png", 700);
         lensThumb = thumb("ES_tool_6_thumb.png", 900);
         lens = parked("ES_used_tool_6.png");
-        lensCentre = Sprite::create("Round_indication.png");
-        lensCentre->setPosition({lens->contentSize().width / 2, lens->contentSize().height / 2});
-        lensCentre->setVisible(false);
-        lens->addChild(lensCentre);
+        lensCentre = centreMarker(lens);
 
         listenToTouches();
         return true;
@@ -133,10 +127,15 @@ private:
         s->setOpacity(game::kThumbLocked);
         return s;
     }
-    Sprite* parked(const char* image)
+    Sprite* parked(const char* image) { return addSprite(image, game::kOffScreen); }
+    // A hidden marker at the centre of the tool's picture: the tip sits under the finger.
+    static Sprite* centreMarker(Sprite* tool)
     {
-        Sprite* s = addSprite(image, game::kOffScreen);
-        return s;
+        Sprite* marker = Sprite::create("Round_indication.png");
+        marker->setPosition({tool->contentSize().width / 2, tool->contentSize().height / 2});
+        marker->setVisible(false);
+        tool->addChild(marker);
+        return marker;
     }
 };
 

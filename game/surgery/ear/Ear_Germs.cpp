@@ -9,8 +9,8 @@ using namespace engine;
 
 namespace
 {
-constexpr int kLive = 255; // a germ that can be tapped
-constexpr int kDead = 254;
+constexpr int kLive = kMarkedOff; // a germ that can be tapped
+constexpr int kDead = kMarkedOn;
 
 struct CanalGerm
 {

@@ -119,17 +119,16 @@ void Ear_Surgery::mixingBegan()
     for (int k = 0; k < 8; ++k)
     {
         Sprite* bottle = mixing.bottles[static_cast<std::size_t>(k)];
-        if (bottle->boundingBox().containsPoint(p) && bottle->opacity() == 255) pickBottle(k);
+        if (bottle->boundingBox().containsPoint(p) && isReady(bottle)) pickBottle(k);
     }
-    if (mixing.spoon->boundingBox().containsPoint(p) && mixing.spoon->opacity() == 254) pickSpoon();
+    if (mixing.spoon->boundingBox().containsPoint(p) && isMarked(mixing.spoon)) pickSpoon();
 }
 
 // Once the spoon is awake, whatever was touched, the spoon is what moves.
 void Ear_Surgery::mixingMoved()
 {
-    Sprite* moving = mixing.spoon->opacity() == 254
-                         ? mixing.spoon
-                         : mixing.bottles[static_cast<std::size_t>(mixing.selectedBottle)];
+    Sprite* moving = isMarked(mixing.spoon) ? mixing.spoon
+                                            : mixing.bottles[static_cast<std::size_t>(mixing.selectedBottle)];
     moving->setPosition(inPanel(mixing.panel));
 }
 
@@ -146,7 +145,7 @@ void Ear_Surgery::mixingEnded()
     }
     Sprite* bottle = mixing.bottles[static_cast<std::size_t>(mixing.selectedBottle)];
     if (mixing.bottleInHand && bottle->boundingBox().intersectsRect(mixing.bowlTarget->boundingBox()) &&
-        bottle->opacity() == 255 && inRecipe(mixing.selectedBottle))
+        isReady(bottle) && inRecipe(mixing.selectedBottle))
         pour(mixing.selectedBottle);
     else
         refuseDrop();
@@ -183,7 +182,7 @@ void Ear_Surgery::pickSpoon()
 // recipe cannot lock the stir out, and a second drop during the stir cannot start it again.
 bool Ear_Surgery::spoonIsAwake() const
 {
-    return mixing.poured == -1 && mixing.spoon->opacity() == 254;
+    return mixing.poured == -1 && isMarked(mixing.spoon);
 }
 
 bool Ear_Surgery::inRecipe(int k) const
@@ -199,7 +198,7 @@ void Ear_Surgery::pour(int k)
     playEffect("tap_item.mp3");
     dragging = false;
     mixing.bottleInHand = false;
-    bottle->setOpacity(254);
+    bottle->setOpacity(kMarkedOn); // poured
 
     bottle->run(sequence(moveTo(0.4, at(kPourPoint)), rotateTo(0.4, 100), delay(2), rotateTo(0.4, 0),
                          delay(0.4), jumpTo(kHopTime, mixing.bottleHomes[i], designY(kHopHeight), 1)));
@@ -236,7 +235,7 @@ void Ear_Surgery::wakeSpoon()
     mixing.recipe.fill(kNoBottle);
     mixing.bowlTarget->setPosition(at(kBowlTargetForSpoon));
     mixing.spoon->run(sequence(delay(4), jumpBy(1, {0, 0}, designY(20), 2),
-                               call([this] { mixing.spoon->setOpacity(254); })));
+                               call([this] { mixing.spoon->setOpacity(kMarkedOn); })));
     hand()->OneWayMove(at(720, 250), at(527, 174), 0, 5, 0.75f, -1);
 }
 
@@ -245,7 +244,7 @@ void Ear_Surgery::stir()
 {
     playEffect("mixing.mp3");
     mixing.spoon->setLocalZOrder(2);
-    mixing.spoon->setOpacity(255);
+    mixing.spoon->setOpacity(kMarkedOff);
 
     const Vec2 overBowl = at(526, 270);
     const Act stirOnce = sequence(moveBy(0.25, at(-10, 5)), moveBy(0.25, at(5, 5)), moveBy(0.25, at(10, -3)),

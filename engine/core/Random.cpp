@@ -7,6 +7,7 @@ namespace engine
 
 void Random::reseed(std::uint32_t seed)
 {
+    seed_ = seed;
     mt_[0] = seed;
     for (int i = 1; i < 624; ++i)
         mt_[i] = 1812433253u * (mt_[i - 1] ^ (mt_[i - 1] >> 30)) + static_cast<std::uint32_t>(i);

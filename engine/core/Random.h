@@ -12,6 +12,8 @@ class Random
 public:
     explicit Random(std::uint32_t seed = 5489u) { reseed(seed); }
     void reseed(std::uint32_t seed);
+    // The seed it was last started from, to start streams of one's own that leave this one alone.
+    std::uint32_t seed() const { return seed_; }
 
     std::uint32_t next();                  // uniform over all 32-bit values
     int uniformInt(int a, int b);          // uniform in [a, b] (inclusive; a > b swaps)
@@ -20,6 +22,7 @@ public:
     float minusOneToOne() { return uniformRange(-1.f, 1.f); }
 
 private:
+    std::uint32_t seed_ = 5489u;
     std::uint32_t mt_[624];
     int index_ = 624;
 };

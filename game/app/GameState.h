@@ -4,9 +4,11 @@
 #include "game/app/Settings.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 namespace game
@@ -69,6 +71,9 @@ struct GameState
     OverlayPointer<setting_panel> ES_setting, stn_Eye_Surgery, stn_Mouth_Surgery, NS_setting;
     // Report cards.
     OverlayPointer<Report_Card> ES_report, Eye_S_report, MS_report, NS_report;
+
+    // The parental gate's own random stream; started from the game's seed by the first gate.
+    std::optional<engine::Random> parentalGateRandom;
 
     void reset() { *this = GameState{}; }
 };

@@ -1,6 +1,7 @@
 #include "game/app/SceneShell.h"
 
 #include "game/bridge/BridgeClass.h"
+#include "game/overlays/Parental_Gate.h"
 
 #include "engine/core/Random.h"
 
@@ -13,7 +14,9 @@ SceneShell::SceneShell() = default;
 
 void SceneShell::onKeyReleased(int keyCode)
 {
-    if (keyCode == engine::kKeyBack) onBackKey();
+    if (keyCode != engine::kKeyBack) return;
+    if (const Parental_Gate* gate = Parental_Gate::current(); gate && gate != this) return;
+    onBackKey();
 }
 
 void SceneShell::Touch_Enable(float)
@@ -69,9 +72,10 @@ void SceneShell::menuCloseCallback(engine::Ref*)
     engine::director().end();
 }
 
-void SceneShell::listenToTouches()
+void SceneShell::listenToTouches(bool swallow)
 {
     auto listener = engine::TouchListener::create();
+    listener->swallowTouches = swallow;
     listener->onTouchBegan = [this](engine::Touch& t)
     {
         recordTouch(t);

@@ -24,8 +24,9 @@ public:
     virtual bool onTouchesBegan(engine::Touch& /*touch*/) { return true; }
     virtual void onTouchesMoved(engine::Touch& /*touch*/) {}
     virtual void onTouchesEnded(engine::Touch& /*touch*/) {}
-    // Hears released keys once keyboard handling is on; only the back key does anything.
-    virtual void onKeyReleased(int keyCode);
+    // Hears released keys once keyboard handling is on; only the back key does anything, and while
+    // a parental gate is open only the gate hears it.
+    void onKeyReleased(int keyCode);
     virtual void onBackKey() {}
 
     // The engine's single event dispatcher: while off, no touch and no key reaches any layer.
@@ -48,8 +49,10 @@ public:
 protected:
     SceneShell();
 
-    // A one-by-one listener on this layer, not swallowing: every layer sees every touch.
-    void listenToTouches();
+    // A one-by-one listener on this layer, not swallowing: every layer sees every touch. An overlay
+    // that must hide touches from the layers below it swallows them instead.
+    static constexpr bool kSwallow = true;
+    void listenToTouches(bool swallow = false);
     // Anchor at the top centre, squeezed now and on every frame for the life of the scene.
     void squeezeForBanner();
     // A sprite at design scale (× k), added to this layer.

@@ -6,6 +6,9 @@
 #ifndef MEDIPLUME_MORE_APPS_URL
 #define MEDIPLUME_MORE_APPS_URL "https://play.google.com/store/apps/developer?id=Mediplume"
 #endif
+#ifndef MEDIPLUME_PARENTAL_GATE
+#define MEDIPLUME_PARENTAL_GATE 1
+#endif
 #ifndef MEDIPLUME_AD_APP_ID
 #define MEDIPLUME_AD_APP_ID ""
 #endif
@@ -29,6 +32,10 @@ std::string appActivityClassName()
 std::string moreAppsUrl()
 {
     return MEDIPLUME_MORE_APPS_URL;
+}
+bool parentalGate()
+{
+    return MEDIPLUME_PARENTAL_GATE != 0;
 }
 std::string adAppId()
 {

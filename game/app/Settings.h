@@ -1,6 +1,6 @@
 #pragma once
-// The few things a build may choose: the host activity's class, the more-apps page and the ad
-// plug-in's configuration. Set as CMake cache options (see README, "Settings").
+// The few things a build may choose: the host activity's class, the more-apps page, the parental
+// gate and the ad plug-in's configuration. Set as CMake cache options (see README, "Settings").
 #include <string>
 
 namespace game::settings
@@ -10,6 +10,8 @@ namespace game::settings
 std::string appActivityClassName();
 // The store page listing the maker's other apps (the title's more-apps button).
 std::string moreAppsUrl();
+// A parental gate stands before the buttons that lead out of the game (more apps, rate, share).
+bool parentalGate();
 // The ad plug-in's identifiers; empty means the plug-in's own test ads.
 std::string adAppId();
 std::string adUnitBanner();

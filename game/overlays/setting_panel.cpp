@@ -2,6 +2,7 @@
 
 #include "game/app/GameState.h"
 #include "game/bridge/BridgeClass.h"
+#include "game/overlays/Parental_Gate.h"
 #include "game/scenes/loading_add.h"
 
 #include "engine/core/Files.h"
@@ -38,7 +39,7 @@ bool setting_panel::init()
         slot[i] = at(slots[i].x, slots[i].y);
 
     gearMenu = addButton(gearItem, "Setting.png", &setting_panel::settingAction, 100);
-    shareMenu = addButton(shareItem, "Share.png", &setting_panel::shareAction, 99);
+    shareMenu = addButton(shareItem, "Share.png", &setting_panel::shareBehindTheGate, 99);
     levelMenu = addButton(levelItem, "menu.png", &setting_panel::levelAction, 98);
     const bool soundOn = globals().music != 0;
     soundMenu = addButton(soundItem, soundOn ? kSoundOn : kSoundOff, &setting_panel::soundAction, 97);
@@ -139,6 +140,11 @@ void setting_panel::levelAction()
     disbleAllButton();
     playEffect(kTapSound);
     levelItem->run(sequence(pressPulse(0.9f, 0.1), call([this] { replace_level(); })));
+}
+
+void setting_panel::shareBehindTheGate()
+{
+    behindParentalGate([this] { shareAction(); });
 }
 
 // A picture of the surgery as the child sees it, without this overlay and without the banner's

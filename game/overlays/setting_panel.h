@@ -60,6 +60,8 @@ public:
     std::shared_ptr<engine::TouchListener> touchListener;
 
 private:
+    // The share button: a parental gate first, then the share.
+    void shareBehindTheGate();
     engine::Menu* addButton(engine::MenuItemImage*& item, const std::string& image,
                             void (setting_panel::*action)(), int z);
     // The three buttons jump to `targets` one after another; the gear takes taps again after 1.8 s.

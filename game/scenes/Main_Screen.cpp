@@ -3,6 +3,7 @@
 #include "game/app/GameState.h"
 #include "game/app/Settings.h"
 #include "game/bridge/BridgeClass.h"
+#include "game/overlays/Parental_Gate.h"
 #include "game/scenes/Character_Choose.h"
 
 #include "engine/platform/Services.h"
@@ -126,11 +127,11 @@ bool Main_Screen::onTouchesBegan(Touch&)
     else if (touched(playButton))
         play();
     else if (touched(rateButton) && rateButton->opacity() == kReady)
-        rateTheApp();
+        behindParentalGate([this] { rateTheApp(); });
     else if (touched(soundButton))
         toggleSound();
     else if (touched(moreAppsButton))
-        showMoreApps();
+        behindParentalGate([this] { showMoreApps(); });
     return true;
 }
 

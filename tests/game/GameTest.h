@@ -2,6 +2,7 @@
 // A clean engine and clean game-wide variables for each test, the generated asset pack on the search
 // path (hit tests need the pictures' sizes), and readers for what a child would see and hear.
 #include "game/app/GameState.h"
+#include "game/app/Settings.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,11 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+// The first line of a test of a button that acts at once in a build without the parental gate; in a
+// build with it, gate_title_test.cpp and gate_settings_test.cpp test that button behind the gate.
+#define SKIP_BEHIND_THE_PARENTAL_GATE()                                                                      \
+    if (game::settings::parentalGate()) GTEST_SKIP() << "behind the parental gate in this build"
 
 namespace gametest
 {

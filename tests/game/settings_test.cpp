@@ -151,6 +151,7 @@ TEST_F(Settings, soundOffInTheOverlayMutesByTheVolumesAndTheTitleShowsItOff)
 
 TEST_F(Settings, shareSavesAPictureWithoutTheOverlayOrTheSqueezeAndCallsTheHostATenthOfASecondLater)
 {
+    SKIP_BEHIND_THE_PARENTAL_GATE();
     BannerAds& banner = installBannerAds();
     banner.available = true;
     banner.height = 100;
@@ -205,6 +206,7 @@ TEST_F(Settings, shareSavesAPictureWithoutTheOverlayOrTheSqueezeAndCallsTheHostA
 
 TEST_F(Settings, withoutARendererShareStillWritesTheFileAndTheHostIsAskedAnyway)
 {
+    SKIP_BEHIND_THE_PARENTAL_GATE();
     driver.tap(kGear);
     driver.advance(2);
     driver.tap(kShare);

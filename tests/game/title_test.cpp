@@ -76,6 +76,7 @@ TEST_F(Title, soundOffAndOnWorkThroughTheVolumesOnly)
 
 TEST_F(Title, theRateButtonIgnoresTapsDuringItsPressAnimation)
 {
+    SKIP_BEHIND_THE_PARENTAL_GATE();
     driver.advance(2.6);
     driver.tap(kRate);
     EXPECT_EQ(review().requests().size(), 1u);
@@ -94,6 +95,7 @@ TEST_F(Title, theRateButtonIgnoresTapsDuringItsPressAnimation)
 
 TEST_F(Title, thePulseDoesNotLeaveTheRateButtonDeadWhenItCutsItsPressShort)
 {
+    SKIP_BEHIND_THE_PARENTAL_GATE();
     driver.advance(3.9);
     driver.tap(kRate); // the pulse at 4 s stops this press halfway
     EXPECT_EQ(review().requests().size(), 1u);
@@ -131,6 +133,7 @@ TEST_F(Title, playSwitchesTouchesOffAndOpensThePatientChoice)
 
 TEST_F(Title, moreAppsOpensTheStorePageAndComesBack)
 {
+    SKIP_BEHIND_THE_PARENTAL_GATE();
     driver.advance(1.2);
     driver.tap(kMoreApps);
     ASSERT_EQ(urls().urls().size(), 1u);

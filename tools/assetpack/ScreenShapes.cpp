@@ -208,6 +208,14 @@ void button(Ctx& k)
     k.labelH = k.h * 0.3;
 }
 
+// A number button: the button with its numeral= number alone on it, as large as it holds.
+void numeral(Ctx& k)
+{
+    button(k);
+    k.text.draw(k.c, {k.a.attributes.text("numeral")}, k.w / 2, k.h / 2, k.w * 0.7, k.h * 0.7, 96, kInk,
+                kWhite);
+}
+
 void building(Ctx& k)
 {
     const Color wall = Color::hex("#FFF3E0", {}), trim = Color::hex("#8D6E63", {});
@@ -405,6 +413,7 @@ void addScreenShapes(ShapeTable& shapes)
 {
     shapes.insert({{"button", button},
                    {"circle", button},
+                   {"numeral", numeral},
                    {"building", building},
                    {"vehicle", vehicle},
                    {"hand", hand},

@@ -330,6 +330,8 @@ bool AutoPlayer::step()
 void AutoPlayer::decide(const SceneView& v)
 {
     if (v.scene().empty() || v.transitioning()) return;
+    // A parental gate lies over whatever scene opened it (the monkey may have left one open).
+    if (const Seen* gate = v.byClass("Parental_Gate")) return answerParentalGate(v, *gate);
     const std::string& scene = v.scene();
     if (scene == "Main_Screen") return playTitle(v);
     if (scene == "Character_Choose") return playPatientChoice(v);

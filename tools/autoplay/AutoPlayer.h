@@ -152,6 +152,7 @@ private:
     void checkWatchdog(const SceneView& view);
 
     // The scene players (MenuPlay.cpp, EarPlay.cpp).
+    void answerParentalGate(const SceneView& v, const Seen& gate);
     void playTitle(const SceneView& v);
     void playPatientChoice(const SceneView& v);
     void playNameOverlay(const SceneView& v, const Seen& overlay);

@@ -1,12 +1,17 @@
 // The way to a surgery and back: the title's play button, a patient, a name and an age (or skip),
-// the chooser's building, the report card, and the settings overlay's level button out of a surgery.
+// the chooser's building, the report card, and the settings overlay's level button out of a surgery;
+// and the parental gate, answered as a grown-up would.
 #include "tools/autoplay/AutoPlayer.h"
+
+#include "game/overlays/Parental_Gate.h"
 
 #include "engine/core/Utf8.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace autoplay
 {
@@ -24,7 +29,50 @@ float distance(engine::Vec2 a, engine::Vec2 b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
+
+// A number the gate writes in words; nothing for words that are not one.
+std::optional<int> numberFromWords(std::string_view words)
+{
+    for (int n = 0; n <= 99; ++n)
+        if (game::numberInWords(n) == words) return n;
+    return std::nullopt;
+}
+
+// The answer to "What is forty-six plus six?"; nothing when the text is not such a sum.
+std::optional<int> sumAsked(std::string_view question)
+{
+    constexpr std::string_view kAsk = "What is ", kPlus = " plus ", kEnd = "?";
+    if (!question.starts_with(kAsk) || !question.ends_with(kEnd)) return std::nullopt;
+    question = question.substr(kAsk.size(), question.size() - kAsk.size() - kEnd.size());
+    const std::size_t plus = question.find(kPlus);
+    if (plus == std::string_view::npos) return std::nullopt;
+    const auto a = numberFromWords(question.substr(0, plus));
+    const auto b = numberFromWords(question.substr(plus + kPlus.size()));
+    if (!a || !b) return std::nullopt;
+    return *a + *b;
+}
 } // namespace
+
+// Reads the sum and presses its digits, the first unless it is already in.
+void AutoPlayer::answerParentalGate(const SceneView& v, const Seen& gate)
+{
+    if (!v.touchable() || !gate.shown) return;
+    const int within = v.indexOf(&gate);
+    const Seen* question = v.find([](const Seen& s) { return s.text.starts_with("What is "); }, within);
+    const Seen* slots = v.find([](const Seen& s) { return s.text.size() == 3 && s.text[1] == ' '; }, within);
+    const std::optional<int> answer = question ? sumAsked(question->text) : std::nullopt;
+    if (!answer || !slots)
+        return fail("the parental gate asks something the player cannot read: \"" +
+                    std::string(question ? question->text : "") + "\"");
+    const std::string digits = std::to_string(*answer);
+    const char typed = slots->text[0]; // '_' until a first digit is in
+    std::string button;
+    if (typed == '_' || typed == digits[0])
+        button = std::string("Gate_Number_") + digits[typed == '_' ? 0 : 1] + ".png";
+    else
+        button = "Gate_Close.png"; // someone else began a wrong answer: start over later
+    if (const Seen* b = v.byImage(button, within)) tap(b->centre());
+}
 
 void AutoPlayer::playTitle(const SceneView& v)
 {

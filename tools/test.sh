@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the release and sanitizer builds, runs every test in both,
-# and runs each fuzzer briefly over its corpus.
+# Installs what is needed, builds the release and sanitizer builds, runs every test in both, runs
+# the game's tests in a build without the parental gate, and runs each fuzzer briefly over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -9,6 +9,11 @@ jobs=$(nproc)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+# The same game without its parental gate: the game's own tests, which cover every gated button.
+cmake --preset nogate
+cmake --build --preset nogate -j "$jobs"
+ctest --preset nogate -j "$jobs"
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -17,7 +17,7 @@ void bottleShape(Ctx& k)
     const double mouth = k.a.attributes.number("mouth", k.h * 0.86);
     const double neck = std::min(k.w * 0.18, 16.0);
     const double shoulder = mouth - std::max(12.0, (mouth)*0.16);
-    k.c.roundRectOutlined(4, 3, k.w - 4, shoulder, std::min(k.w * 0.3, 22.0), k.fill, k.line, 3);
+    k.c.roundRectOutlined(4, 1, k.w - 4, shoulder, std::min(k.w * 0.3, 22.0), k.fill, k.line, 3);
     k.c.roundRectOutlined(k.w / 2 - neck, shoulder - 6, k.w / 2 + neck, mouth, 4, k.fill.lighter(0.3f),
                           k.line, 3);
     k.c.roundRect(8, shoulder * 0.35, k.w - 8, shoulder * 0.7, 6, kWhite.withAlpha(0.75f));

@@ -39,6 +39,7 @@ ParticleEmitter::ParticleEmitter(ParticleConfig config) : config_(std::move(conf
 {
     config_.maxParticles = std::clamp(config_.maxParticles, 0, ParticleConfig::kMaxParticles);
     duration_ = config_.duration;
+    gravity_ = config_.gravity;
     // A life of 0 would make the rate infinite; a thousandth of a second fills the pool at once.
     const float life = std::max(config_.particleLifespan, 0.001f);
     emissionRate_ = config_.maxParticles > 0 ? static_cast<float>(config_.maxParticles) / life : 0.f;
@@ -104,14 +105,27 @@ void ParticleEmitter::update(float dt, Random& rng)
     }
 }
 
+void ParticleEmitter::setEmitTurn(float radians)
+{
+    turn_ = radians;
+    gravity_ = turned(config_.gravity);
+}
+
+Vec2 ParticleEmitter::turned(Vec2 v) const
+{
+    const float c = std::cos(turn_), s = std::sin(turn_);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 void ParticleEmitter::emit(Random& rng)
 {
     const ParticleConfig& c = config_;
     Particle p;
     p.timeToLive = std::max(0.f, vary(c.particleLifespan, c.particleLifespanVariance, rng));
     p.origin = emitPosition_;
-    p.position.x = c.sourcePositionVariance.x * rng.minusOneToOne();
-    p.position.y = c.sourcePositionVariance.y * rng.minusOneToOne();
+    const Vec2 spread{c.sourcePositionVariance.x * rng.minusOneToOne(),
+                      c.sourcePositionVariance.y * rng.minusOneToOne()};
+    p.position = turned(spread);
 
     const float life = p.timeToLive;
     const auto perSecond = [life](float from, float to) { return life > 0 ? (to - from) / life : 0.f; };
@@ -131,7 +145,7 @@ void ParticleEmitter::emit(Random& rng)
     if (c.emitterType == ParticleEmitterType::Gravity)
     {
         const float speed = vary(c.speed, c.speedVariance, rng);
-        const float angle = radians(vary(c.angle, c.angleVariance, rng));
+        const float angle = radians(vary(c.angle, c.angleVariance, rng)) + turn_;
         p.direction = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.radialAccel = vary(c.radialAcceleration, c.radialAccelVariance, rng);
         p.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelVariance, rng);
@@ -142,7 +156,7 @@ void ParticleEmitter::emit(Random& rng)
         const float endRadius = vary(c.minRadius, c.minRadiusVariance, rng);
         p.radius = startRadius;
         p.deltaRadius = c.minRadius == -1 ? 0.f : perSecond(startRadius, endRadius);
-        p.angle = radians(vary(c.angle, c.angleVariance, rng));
+        p.angle = radians(vary(c.angle, c.angleVariance, rng)) + turn_;
         p.degreesPerSecond = radians(vary(c.rotatePerSecond, c.rotatePerSecondVariance, rng));
     }
     particles_.push_back(p);
@@ -158,8 +172,8 @@ void ParticleEmitter::move(Particle& p, float dt) const
         if (length > 0) radial = {p.position.x / length, p.position.y / length};
         const Vec2 tangential{-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel};
         radial = {radial.x * p.radialAccel, radial.y * p.radialAccel};
-        p.direction.x += (radial.x + tangential.x + config_.gravity.x) * dt;
-        p.direction.y += (radial.y + tangential.y + config_.gravity.y) * dt;
+        p.direction.x += (radial.x + tangential.x + gravity_.x) * dt;
+        p.direction.y += (radial.y + tangential.y + gravity_.y) * dt;
         p.position.x += p.direction.x * dt;
         p.position.y += p.direction.y * dt;
     }

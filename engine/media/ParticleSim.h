@@ -55,6 +55,11 @@ public:
     // particles stay behind when it moves passes its position here and draws them unmoved.
     void setEmitPosition(Vec2 position) { emitPosition_ = position; }
     Vec2 emitPosition() const { return emitPosition_; }
+    // How far the emitter is turned in the space its particles live in (radians, counter-clockwise;
+    // 0 by default). New particles set off, and gravity pulls, turned by it, as they would in the
+    // turned emitter's own space: a system turned upside down inside its parent sprays upwards.
+    void setEmitTurn(float radians);
+    float emitTurn() const { return turn_; }
 
     // Advances by dt seconds: emits maxParticles / particleLifespan particles a second while
     // emitting (never more than maxParticles alive), then moves and ages every particle, removing
@@ -70,10 +75,13 @@ public:
 private:
     void emit(Random& rng);
     void move(Particle& p, float dt) const;
+    Vec2 turned(Vec2 v) const; // v turned by the emitter's turn
 
     ParticleConfig config_;
     std::vector<Particle> particles_;
     Vec2 emitPosition_;
+    float turn_ = 0;
+    Vec2 gravity_; // the configured gravity, turned with the emitter
     float duration_ = -1;
     float emissionRate_ = 0;
     float emitCounter_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/TextureCache.h"
 
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -103,8 +104,12 @@ void ParticleSystem::update(float dt)
 {
     if (emitter_)
     {
-        const Vec2 origin = nodeToParentTransform().apply({0, 0});
+        const AffineTransform toParent = nodeToParentTransform();
+        const Vec2 origin = toParent.apply({0, 0});
         emitter_->setEmitPosition({origin.x, origin.y});
+        // The node's own turn carries over to where its particles fly and fall.
+        const Vec2 xAxis = toParent.apply({1, 0});
+        emitter_->setEmitTurn(std::atan2(xAxis.y - origin.y, xAxis.x - origin.x));
         emitter_->update(dt, sharedRandom());
     }
     // The scheduler keeps this node alive until its update returns.

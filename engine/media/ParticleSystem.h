@@ -1,7 +1,8 @@
 #pragma once
 // A particle system read from a ".plist" file, updated every frame with the shared random generator
 // while it is in the running scene. Particles are emitted at the node's origin, in its parent's
-// space (free particles: moving the node leaves live particles where they are).
+// space (free particles: moving the node leaves live particles where they are). Turning the node
+// turns where new particles fly and which way gravity pulls them.
 #include "engine/core/Node.h"
 #include "engine/media/ParticleSim.h"
 

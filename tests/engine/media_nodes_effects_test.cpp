@@ -1,6 +1,7 @@
 // Particle systems and skeletal animations as nodes of a running scene.
 #include "media_nodes_fixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/SkeletonAnimation.h"
@@ -80,6 +81,48 @@ TEST_F(MediaNodes, ParticlesAreBornAtTheNodesOriginAndStayWhenItMoves)
     // They live in the parent's space, which the layer moves.
     EXPECT_EQ(ps->particleToWorldTransform().apply({300, 200}), Vec2(400, 200));
     EXPECT_EQ(ps->anchorPoint(), Vec2(0, 0));
+}
+
+// Where each particle of a sparkle is on the screen, from where it was born, after 40 frames: in a
+// parent turned by `parentTurn`, the system itself turned by `ownTurn` (degrees).
+std::vector<Vec2> sparkleFlights(engine::TestDriver& driver, float parentTurn, float ownTurn)
+{
+    Scene* scene = Scene::create();
+    Node* parent = Node::create();
+    parent->setPosition(400, 300);
+    parent->setRotation(parentTurn);
+    scene->addChild(parent);
+    ParticleSystem* ps = ParticleSystem::create(kSparkle);
+    ps->setRotation(ownTurn);
+    parent->addChild(ps);
+    engine::sharedRandom().reseed(3);
+    driver.start(scene);
+    driver.tick(40);
+    std::vector<Vec2> flights;
+    const AffineTransform toWorld = ps->particleToWorldTransform();
+    for (const auto& p : ps->emitter()->particles())
+        flights.push_back(toWorld.apply(p.origin + p.position) - toWorld.apply(p.origin));
+    return flights;
+}
+
+TEST_F(MediaNodes, ParticlesOfASystemTurnedBackInsideATurnedParentFlyAsIfNeitherWereTurned)
+{
+    // A bottle tipped over to pour carries its drops turned back the other way: they fall straight
+    // down on the screen, as they would from a bottle standing upright.
+    const auto upright = sparkleFlights(driver, 0, 0);
+    const auto pouring = sparkleFlights(driver, 100, -100);
+    ASSERT_GT(upright.size(), 10u);
+    ASSERT_EQ(pouring.size(), upright.size());
+    for (std::size_t i = 0; i < upright.size(); ++i)
+    {
+        EXPECT_NEAR(pouring[i].x, upright[i].x, 0.05f) << i;
+        EXPECT_NEAR(pouring[i].y, upright[i].y, 0.05f) << i;
+    }
+    // Turned in its parent alone, the spray turns with it.
+    const auto turned = sparkleFlights(driver, 0, 90);
+    ASSERT_EQ(turned.size(), upright.size());
+    EXPECT_NEAR(turned[0].x, upright[0].y, 0.05f); // a quarter turn clockwise: up becomes right
+    EXPECT_NEAR(turned[0].y, -upright[0].x, 0.05f);
 }
 
 TEST_F(MediaNodes, AFinishedBurstRemovesItselfWhenAskedTo)

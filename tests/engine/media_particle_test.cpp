@@ -324,6 +324,23 @@ TEST(MediaParticleEmitter, GravityModeMovesAlongSpeedAngleAndGravity)
     EXPECT_NEAR(p.color.a, 1 - age / 10, 0.01f); // fading from 1 to 0 over 10 s
 }
 
+TEST(MediaParticleEmitter, ATurnedEmitterSpraysAndFallsTurned)
+{
+    // Sprays down and falls down in its own space; turned a quarter counter-clockwise, both point right.
+    auto config = steadyConfig(600, 10.f);
+    config.speed = 100;
+    config.angle = 270;
+    config.gravity = {0, -50};
+    engine::ParticleEmitter emitter(config);
+    emitter.setEmitTurn(static_cast<float>(M_PI / 2));
+    engine::Random rng(9);
+    run(emitter, rng, 1.f);
+    const auto& p = emitter.particles()[0];
+    const float age = 10.f - p.timeToLive;
+    EXPECT_NEAR(p.position.x, 100 * age + 25 * age * age, 2.5);
+    EXPECT_NEAR(p.position.y, 0, 0.5);
+}
+
 TEST(MediaParticleEmitter, RadiusModeCirclesFromMaxToMinRadius)
 {
     const auto config = engine::readParticlePlist(kParticles + "embedded.plist");

@@ -155,24 +155,81 @@ void drawByKind(Ctx& k)
     if (const auto it = byKind.find(k.a.kind); it != byKind.end()) it->second(k);
 }
 
+namespace
+{
+// Calls `each` with every item of "a|b|c".
+void forEachItem(const std::string& list, const std::function<void(const std::string&)>& each)
+{
+    for (std::size_t start = 0; start < list.size();)
+    {
+        const auto bar = list.find('|', start);
+        each(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        start = bar == std::string::npos ? list.size() : bar + 1;
+    }
+}
+} // namespace
+
 void drawDecorations(Ctx& k)
 {
-    // "Text@X,Y|Text@X,Y" in design points.
-    const std::string raw = k.a.attributes.text("words");
-    std::size_t start = 0;
-    while (start < raw.size())
+    // Everything below is given in design points and placed through the picture's placement.
+    const auto local = [&](double x, double y) { return k.place.local(x, y); };
+    // boards="x0,y0,x1,y1;...": boxes where a scene writes a name or a number, in board_color.
+    const Color board = Color::hex(k.a.attributes.text("board_color"), Color::hex("#2B4C8C", {}));
+    const auto b = k.a.attributes.numbers("boards");
+    for (std::size_t i = 0; i + 3 < b.size(); i += 4)
     {
-        const auto bar = raw.find('|', start);
-        const std::string item =
-            raw.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        start = bar == std::string::npos ? raw.size() : bar + 1;
-        const auto at = item.rfind('@');
-        if (at == std::string::npos) continue;
-        double x = 0, y = 0;
-        if (std::sscanf(item.c_str() + at + 1, "%lf,%lf", &x, &y) != 2) continue;
-        const Point p = k.place.local(x, y);
-        k.text.draw(k.c, {item.substr(0, at)}, p.x, p.y, 300, 44, 30, k.fill.darker(0.35f), kWhite);
+        const Point p = local(b[i], b[i + 1]), q = local(b[i + 2], b[i + 3]);
+        k.c.roundRectOutlined(p.x, p.y, q.x, q.y, std::min(12.0, (q.y - p.y) / 2), board, board.darker(0.6f),
+                              3);
     }
+    // shelves="x0,x1,y;...": wooden planks whose top is at y, for things that stand on them.
+    const auto sh = k.a.attributes.numbers("shelves");
+    for (std::size_t i = 0; i + 2 < sh.size(); i += 3)
+    {
+        const Point p = local(sh[i], sh[i + 2]), q = local(sh[i + 1], sh[i + 2]);
+        const Color wood = Color::hex("#C48A55", {});
+        k.c.fillRect(p.x + 8, p.y - 34, p.x + 16, p.y, wood.darker(0.7f)); // brackets
+        k.c.fillRect(q.x - 16, p.y - 34, q.x - 8, p.y, wood.darker(0.7f));
+        k.c.roundRectOutlined(p.x, p.y - 14, q.x, p.y + 2, 4, wood, wood.darker(0.55f), 2.5);
+    }
+    // slots="x,y,rx,ry;...": the places marks land on, as soft rings.
+    const auto sl = k.a.attributes.numbers("slots");
+    for (std::size_t i = 0; i + 3 < sl.size(); i += 4)
+    {
+        const Point p = local(sl[i], sl[i + 1]);
+        k.c.fill(
+            p.x - sl[i + 2] - 3, p.y - sl[i + 3] - 3, p.x + sl[i + 2] + 3, p.y + sl[i + 3] + 3,
+            [&](double x, double y)
+            { return std::abs(ellipseDistance(x, y, p.x, p.y, sl[i + 2], sl[i + 3])) - 2; },
+            k.fill.darker(0.75f));
+    }
+    // organs="ear@x,y,size|...": organ pictograms (ear mouth eye nose).
+    forEachItem(k.a.attributes.text("organs"),
+                [&](const std::string& item)
+                {
+                    const auto at = item.find('@');
+                    double x = 0, y = 0, size = 0;
+                    Organ organ;
+                    if (at == std::string::npos || !organNamed(item.substr(0, at), organ) ||
+                        std::sscanf(item.c_str() + at + 1, "%lf,%lf,%lf", &x, &y, &size) != 3)
+                        return;
+                    const Point p = local(x, y);
+                    k.c.ellipseOutlined(p.x, p.y, size * 0.55, size * 0.55, kWhite, k.fill.darker(0.7f), 2.5);
+                    drawOrgan(k.c, organ, p.x, p.y, size * 0.85);
+                });
+    // words="Text@X,Y|Text@X,Y": text drawn at design points, at most words_size high.
+    const int size = static_cast<int>(k.a.attributes.number("words_size", 30));
+    forEachItem(k.a.attributes.text("words"),
+                [&](const std::string& item)
+                {
+                    const auto at = item.rfind('@');
+                    double x = 0, y = 0;
+                    if (at == std::string::npos || std::sscanf(item.c_str() + at + 1, "%lf,%lf", &x, &y) != 2)
+                        return;
+                    const Point p = local(x, y);
+                    k.text.draw(k.c, {item.substr(0, at)}, p.x, p.y, 300, size * 1.5, size,
+                                k.fill.darker(0.35f), kWhite);
+                });
 }
 
 } // namespace assetpack

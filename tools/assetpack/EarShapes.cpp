@@ -144,40 +144,67 @@ void canal(Ctx& k, bool front)
     }
 }
 
+// A point of the Catmull-Rom curve through p1 and p2 (p0 and p3 their neighbours), t in 0..1.
+Point catmullRom(Point p0, Point p1, Point p2, Point p3, double t)
+{
+    const double t2 = t * t, t3 = t2 * t;
+    const auto f = [&](double a, double b, double c, double d) {
+        return 0.5 *
+               (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
+    };
+    return {f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)};
+}
+
+// A nerve strand from one end to the other (ends=X1,Y1,X2,Y2), through via="X,Y;..." where it must
+// go round the other strands; a broken one has a gap in its middle. Design points.
 void strand(Ctx& k)
 {
     const auto n = k.a.attributes.numbers("ends");
     if (n.size() < 4) return;
-    const Point a = k.place.local(n[0], n[1]);
-    const Point b = k.place.local(n[2], n[3]);
+    std::vector<Point> knots = {k.place.local(n[0], n[1])};
+    const auto via = k.a.attributes.numbers("via");
+    for (std::size_t i = 0; i + 1 < via.size(); i += 2)
+        knots.push_back(k.place.local(via[i], via[i + 1]));
+    knots.push_back(k.place.local(n[2], n[3]));
     const bool broken = k.a.attributes.number("broken", 0) != 0;
-    const int steps = 20;
-    for (int i = 0; i < steps; ++i)
+    const bool wavy = via.empty(); // a straight run gets a gentle wave
+    std::vector<Point> path;
+    const int perSpan = 24;
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i)
     {
-        const double t0 = static_cast<double>(i) / steps, t1 = static_cast<double>(i + 1) / steps;
-        if (broken && t0 >= 0.4 && t1 <= 0.6) continue;
-        const auto at = [&](double t)
-        {
-            const double wave = std::sin(t * 3.14159 * 3) * 10;
-            const double len = std::hypot(b.x - a.x, b.y - a.y);
-            return Point{a.x + (b.x - a.x) * t - (b.y - a.y) / len * wave,
-                         a.y + (b.y - a.y) * t + (b.x - a.x) / len * wave};
-        };
-        const Point p = at(t0), q = at(t1);
-        k.c.capsuleOutlined(p.x, p.y, q.x, q.y, 9, k.fill, k.fill.darker(0.6f), 2);
+        const Point p0 = knots[i == 0 ? 0 : i - 1], p3 = knots[std::min(knots.size() - 1, i + 2)];
+        for (int j = 0; j < perSpan; ++j)
+            path.push_back(catmullRom(p0, knots[i], knots[i + 1], p3, static_cast<double>(j) / perSpan));
     }
+    path.push_back(knots.back());
+    if (wavy)
+    {
+        const Point a = knots.front(), b = knots.back();
+        const double len = std::max(1.0, std::hypot(b.x - a.x, b.y - a.y));
+        for (std::size_t i = 0; i < path.size(); ++i)
+        {
+            const double wave = std::sin(static_cast<double>(i) / (path.size() - 1) * M_PI * 3) * 10;
+            path[i] = {path[i].x - (b.y - a.y) / len * wave, path[i].y + (b.x - a.x) / len * wave};
+        }
+    }
+    // Outline first, then the strand over it, so the pieces join without seams.
+    const std::size_t gap0 = path.size() * 2 / 5, gap1 = path.size() * 3 / 5;
+    for (const auto& [radius, color] : {std::pair{11.0, k.fill.darker(0.6f)}, {9.0, k.fill}})
+        for (std::size_t i = 0; i + 1 < path.size(); ++i)
+            if (!broken || i + 1 <= gap0 || i >= gap1)
+                k.c.capsule(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y, radius, color);
     // The two ends the finger joins, drawn as bright rings.
-    for (const Point& p : {a, b})
+    for (const Point& p : {knots.front(), knots.back()})
         k.c.ellipseOutlined(p.x, p.y, 18, 18, kWhite, kWorkingEnd, 5);
+    const Point m = path[path.size() / 2];
     if (broken)
     {
-        const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
         k.c.capsule(m.x - 10, m.y - 10, m.x + 10, m.y + 10, 3, kRed);
         k.c.capsule(m.x - 10, m.y + 10, m.x + 10, m.y - 10, 3, kRed);
     }
-    k.labelX = (a.x + b.x) / 2;
-    k.labelY = (a.y + b.y) / 2 + 26;
-    k.labelW = std::max(120.0, std::abs(b.x - a.x) * 0.6);
+    k.labelX = m.x;
+    k.labelY = m.y + 26;
+    k.labelW = 140;
     k.labelH = 26;
     k.labelMax = 16;
 }

@@ -76,15 +76,26 @@ void hair(Ctx& k, bool back)
         k.labelMax = 18;
         return;
     }
+    // A cap over the head, ending in a fringe of soft bangs above the brows (which sit about 120
+    // above the head's centre), and short locks at the sides above the ears.
+    const double fringe = hd.cy + 150, bang = hd.rx * 0.2;
+    const auto fringeAt = [=](double x)
+    { return fringe - 12 * std::abs(std::sin((x - hd.cx) / bang * M_PI / 2)); };
     k.c.ellipse(hd.cx, hd.cy + 12, hd.rx + 24, hd.ry + 24, k.fill);
-    k.c.erase(hd.cx - hd.rx, hd.cy - hd.ry - 60, hd.cx + hd.rx, hd.cy + hd.ry - 60,
+    k.c.erase(0, 0, k.w, k.h,
               [=](double x, double y)
-              { return ellipseDistance(x, y, hd.cx, hd.cy - 60, hd.rx - 22, hd.ry); });
-    const double cut = hd.cy + 70;
-    k.c.erase(0, 0, k.w, cut, [=](double, double y) { return y - cut; });
-    for (int i = 0; i < 5; ++i)
-        k.c.capsule(hd.cx - hd.rx * 0.6 + i * hd.rx * 0.3, hd.cy + hd.ry + 8,
-                    hd.cx - hd.rx * 0.5 + i * hd.rx * 0.3, hd.cy + hd.ry - 30, 3, k.fill.darker(0.7f));
+              {
+                  const double face =
+                      std::max(ellipseDistance(x, y, hd.cx, hd.cy, hd.rx - 4, hd.ry - 4), y - fringeAt(x));
+                  return std::min(face,
+                                  y - (hd.cy + 60)); // the face under the fringe, and all below the locks
+              });
+    for (int i = -3; i <= 3; ++i) // strands in the bangs
+    {
+        const double x = hd.cx + i * bang * 0.95;
+        k.c.capsule(x, fringeAt(x) + 8, x + bang * 0.25, fringe + 70 - std::abs(i) * 12, 2.5,
+                    k.fill.darker(0.75f));
+    }
     k.labelX = hd.cx;
     k.labelY = hd.cy + hd.ry - 4;
     k.labelW = hd.rx * 1.2;
@@ -247,10 +258,29 @@ void iris(Ctx& k)
     k.labelMax = 10;
 }
 
+// An ear seen from the front: its shell on the outer side (side=left or right: where the outer rim
+// is), joined to the head by a stub at the height of stub=Y0,Y1 (picture pixels). The corner next to
+// the head stays clear, so an ear drawn before the face does not show through its eye openings.
 void earShape(Ctx& k)
 {
-    k.c.ellipseOutlined(k.w / 2, k.h / 2, k.w / 2 - 3, k.h / 2 - 3, kSkin, kSkinLine, 5);
-    k.c.ellipse(k.w / 2, k.h * 0.48, k.w * 0.28, k.h * 0.3, Color::hex("#EBA989", {}));
+    const double dir = k.a.attributes.text("side", "left") == "left" ? -1 : 1; // towards the outer rim
+    const double cx = k.w * (0.5 + dir * 0.1), cy = k.h * 0.5, rx = k.w * 0.36, ry = k.h * 0.47;
+    const auto stub = k.a.attributes.numbers("stub");
+    const double s0 = stub.size() == 2 ? stub[0] : k.h * 0.2, s1 = stub.size() == 2 ? stub[1] : k.h * 0.45;
+    const double sx0 = dir < 0 ? cx : 0, sx1 = dir < 0 ? k.w : cx;
+    k.c.roundRect(sx0, s0 - 3, sx1, s1 + 3, (s1 - s0) / 2, kSkinLine);
+    k.c.ellipseOutlined(cx, cy, rx, ry, kSkin, kSkinLine, 5);
+    k.c.roundRect(sx0 + 3, s0, sx1 - 3, s1, (s1 - s0) / 2, kSkin);
+    k.c.ellipse(cx - dir * rx * 0.08, cy - ry * 0.04, rx * 0.6, ry * 0.62, Color::hex("#EBA989", {}));
+    // The rim's fold along the outer side.
+    k.c.fill(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](double x, double y)
+        {
+            return std::max(std::abs(ellipseDistance(x, y, cx, cy + ry * 0.04, rx * 0.78, ry * 0.8)) - 3,
+                            -dir * (x - cx) - rx * 0.2);
+        },
+        kSkinLine);
     k.labelY = k.h * 0.85;
     k.labelH = 26;
     k.labelMax = 14;

@@ -71,7 +71,8 @@ void addNoseShapes(ShapeTable& shapes);
 
 // The drawing of a kind without a shape= of its own.
 void drawByKind(Ctx& k);
-// What any picture may carry on top of its shape: words= (text drawn at design points).
+// What any picture may carry on top of its shape, at design points: boards= (boxes for names and
+// numbers), shelves=, slots= (where marks land), organs= (pictograms) and words= (text).
 void drawDecorations(Ctx& k);
 
 Color hue(int index); // ten friendly colours, 1-based, wrapping

@@ -139,7 +139,7 @@ public:
         return {tool, tool->convertToWorldSpace(tip->position())};
     }
     std::pair<const Node*, Vec2> centreOf(const Sprite* tool) const { return {tool, centre(tool)}; }
-    int firstRecipeBottle() const { return ear->recipe[0]; }
+    int firstRecipeBottle() const { return ear->mixing.recipe[0]; }
 };
 
 std::function<std::pair<std::string, std::string>(EarHints&)> fixed(const char* tool, const char* source)
@@ -195,10 +195,10 @@ const EarHint kEarHints[] = {
                           "ear mixing: bottle " + n + "'s own box on the bowl target"};
      },
      [](EarHints& t) { return t.shelfPoint(t.firstRecipeBottle()); },
-     [](EarHints& t) { return t.centreOf(t.ear->bottles[static_cast<std::size_t>(t.firstRecipeBottle())]); },
+     [](EarHints& t) { return t.centreOf(t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]); },
      false,
      [](EarHints& t)
-     { return t.ear->bottles[static_cast<std::size_t>(t.firstRecipeBottle())]->opacity() == 254; }}, // poured
+     { return t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]->opacity() == 254; }}, // poured
     {"the spoon to the bowl",
      [](EarHints& t)
      {
@@ -211,8 +211,8 @@ const EarHint kEarHints[] = {
          t.driver.advance(2);
      },
      fixed("ES_M1_spoon.png", "ear mixing: the spoon's own box on the bowl target"),
-     [](EarHints& t) { return t.centre(t.ear->spoon); }, [](EarHints& t) { return t.centreOf(t.ear->spoon); },
-     false, [](EarHints& t) { return t.ear->spoon->opacity() == 255; }}, // stirring
+     [](EarHints& t) { return t.centre(t.ear->mixing.spoon); }, [](EarHints& t) { return t.centreOf(t.ear->mixing.spoon); },
+     false, [](EarHints& t) { return t.ear->mixing.spoon->opacity() == 255; }}, // stirring
     {"the germ tool to the left ear", [](EarHints& t) { t.playToStep(4); },
      fixed("ES_used_tool_4.png", "ear step 4: germ tool tip on the hidden ear dirt"),
      [](EarHints& t) { return t.centre(t.ear->tool4Thumb); },

@@ -70,6 +70,18 @@ void XrayMask::close()
     parkOffScreen(holeStencil);
 }
 
+void XrayMask::settle(Node* lens, Vec2 stop, std::function<void()> then)
+{
+    const auto settling = [stop]
+    {
+        const float ds = designScale();
+        return sequence(moveTo(0.5, stop), scaleTo(0.2, 1.1f * ds), scaleTo(0.2, ds), scaleTo(0.2, 1.1f * ds),
+                        scaleTo(0.2, ds), delay(1), place(kOffScreen));
+    };
+    lens->run(settling());
+    holeStencil->run(then ? sequence(settling(), call(std::move(then))) : settling());
+}
+
 // --- The layer -----------------------------------------------------------------------------------
 
 SurgeryLayer::SurgeryLayer(int level) : level_(level), entry_(surgeryAt(level))
@@ -124,11 +136,7 @@ void SurgeryLayer::scaleAction(Node* sprite, float wait, unsigned times)
 
 LayerColor* SurgeryLayer::addMiniGamePanel(int opacity)
 {
-    LayerColor* panel = LayerColor::create({0, 0, 0, 255});
-    panel->setOpacity(opacity);
-    panel->setScale(0);
-    addChild(panel, kMiniGameZ);
-    return panel;
+    return addMiniGamePanel(LayerColor::create({0, 0, 0, 255}), opacity);
 }
 
 Vec2 SurgeryLayer::inPanel(const Node* panel) const

@@ -76,6 +76,9 @@ struct XrayMask
     void follow(engine::Vec2 point, engine::Node* lens = nullptr);
     // The hole closes: its stencil is parked.
     void close();
+    // The lens has found what it looks for: it and its hole move to `stop` in 0.5 s, pulse twice to
+    // 1.1 × design scale, rest 1 s and go off-screen; then `then` (if any).
+    void settle(engine::Node* lens, engine::Vec2 stop, std::function<void()> then = {});
 };
 
 // A mini scene: a layer of its own added over the surgery, which calls the surgery back when its
@@ -147,6 +150,14 @@ protected:
 
     // A full-screen black layer over the scene, closed (scale 0) until its step opens it.
     engine::LayerColor* addMiniGamePanel(int opacity);
+    // The same with a full-screen layer of the surgery's own making (the nose's gradient layer).
+    template <class L> L* addMiniGamePanel(L* panel, int opacity)
+    {
+        panel->setOpacity(opacity);
+        panel->setScale(0);
+        addChild(panel, kMiniGameZ);
+        return panel;
+    }
     // The touch point in a mini-game panel's own space (an open panel is scaled about the centre).
     engine::Vec2 inPanel(const engine::Node* panel) const;
     // A point of a mini-game panel in this layer's space, where the hint overlay draws.
@@ -255,6 +266,9 @@ template <class S> struct Tool
     void (S::*moved)() = nullptr;  // after each move
     void (S::*missed)() = nullptr; // after a miss has gone home
     void (S::*goHome)() = nullptr; // GoHome::Own
+    // While this holds, lifting the finger leaves the tool in hand where it is (the next finger
+    // down carries it on); null: lifting drops it.
+    bool (S::*keptOnLift)() const = nullptr;
 };
 
 // A surgery: the shared layer, the patient, and the pick / drag / drop / miss path of its tool table
@@ -344,6 +358,7 @@ protected:
     {
         const Tool<S>* t = held();
         if (!t) return;
+        if (t->keptOnLift && (self().*t->keptOnLift)()) return;
         if (t->hitOn == HitOn::Drop && hitTarget(*t)) return;
         missTool(*t);
     }

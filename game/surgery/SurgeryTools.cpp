@@ -103,6 +103,20 @@ SkeletonAnimation* makeSkeleton(const std::string& file, const std::string& anim
     return skeleton;
 }
 
+Act squeezeDropper(Sprite* bottle, Sprite* drop, Vec2 hangsAt, std::function<void()> dropped)
+{
+    constexpr double kFrameTime = 0.36; // a squeeze picture, and one fall of the drop
+    constexpr Vec2 kFallsTo{6, -167};   // design units in the dropper's space
+    constexpr unsigned kDrops = 4;
+    Act squeeze =
+        animate({kDropperAtRest, "ES_Drop_Ani_2.png", "ES_Drop_Ani_3.png", "ES_Drop_Ani_4.png"}, kFrameTime);
+    bottle->run(squeeze);
+    const Act fall = sequence(spawn(moveTo(kFrameTime, at(kFallsTo)), fadeOut(kFrameTime)), place(hangsAt),
+                              fadeTo(0, 255), call(std::move(dropped)));
+    drop->run(sequence(fadeTo(0, 255), engine::repeat(fall, kDrops), fadeTo(0, 0)));
+    return squeeze;
+}
+
 bool workAway(Node* dirt, bool touching, int step, int threshold)
 {
     if (touching && dirt->opacity() > threshold) dirt->setOpacity(std::max(dirt->opacity() - step, 0));

@@ -12,6 +12,7 @@
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -79,6 +80,15 @@ bool tipMeets(const engine::Node* tip, const engine::Node* target, const engine:
 // One move frame of a tool over dirt: while it touches, the dirt loses `step` of opacity. True once
 // the dirt has reached `threshold` or less (the step is done).
 bool workAway(engine::Node* dirt, bool touching, int step, int threshold);
+
+// --- The dropper (the ear's drops, the nose's drop bottle) ---
+// The dropper's bottle at rest, shown again before each squeeze.
+inline constexpr const char* kDropperAtRest = "ES_Drop_Ani_1.png";
+// One squeeze: `bottle` runs the four squeeze pictures (the animation is returned, for the scene to
+// keep), and `drop` falls four times from `hangsAt` (both in the dropper's own space), fading as it
+// falls, with `dropped` after each fall.
+engine::Act squeezeDropper(engine::Sprite* bottle, engine::Sprite* drop, engine::Vec2 hangsAt,
+                           std::function<void()> dropped);
 
 // --- Set-up tables ---
 // How a table's points and scales are read.

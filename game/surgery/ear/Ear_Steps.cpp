@@ -10,15 +10,10 @@ using namespace engine;
 
 namespace
 {
-constexpr const char* kDropFrames[] = {"ES_Drop_Ani_1.png", "ES_Drop_Ani_2.png", "ES_Drop_Ani_3.png",
-                                       "ES_Drop_Ani_4.png"};
-constexpr double kDropFrameTime = 0.36;
 // Where the dropper stops over each ear; Water_CapAni knows the ear by the stop's x.
 constexpr Vec2 kRightEarStop{765, 615};
 constexpr Vec2 kLeftEarStop{112, 645};
-constexpr Vec2 kDropFalls{6, -167};   // in the dropper's own space
-constexpr Vec2 kDropStarts{32, -100}; // the same
-constexpr int kDropsPerEar = 4;
+constexpr Vec2 kDropHangs{32, -100}; // in the dropper's own space
 
 // Where the suction tool works each ear, and what it takes out: left, right.
 struct Suction
@@ -74,7 +69,7 @@ void Ear_Surgery::dripMedicine()
 {
     dropper->run(sequence(delay(11.5), moveTo(moveTime, at(kRightEarStop)), delay(0.3),
                           call([this] { Water_CapAni(); }), delay(4.5), moveTo(moveTime, at(kLeftEarStop)),
-                          call([this] { dropSprite->setTexture(kDropFrames[0]); }), delay(0.3),
+                          call([this] { dropSprite->setTexture(kDropperAtRest); }), delay(0.3),
                           call([this] { Water_CapAni(); }), delay(6), moveBy(moveTime, at(-500, 0)),
                           call([this] { germToolIsNext(); })));
 }
@@ -82,16 +77,11 @@ void Ear_Surgery::dripMedicine()
 // Four drops fall into the ear the dropper stands at, and its red injury heals.
 void Ear_Surgery::Water_CapAni()
 {
-    dropAnimation = animate({std::begin(kDropFrames), std::end(kDropFrames)}, kDropFrameTime);
-    dropSprite->run(dropAnimation);
+    dropAnimation = squeezeDropper(dropSprite, waterDrop, kDropHangs, [this] { Water_Sound(); });
     if (dropper->position().x == designX(kRightEarStop.x))
         rightInjury->run(fadeOut(4));
     else if (dropper->position().x == designX(kLeftEarStop.x))
         leftInjury->run(fadeOut(4));
-
-    const Act oneDrop = sequence(spawn(moveTo(kDropFrameTime, at(kDropFalls)), fadeOut(kDropFrameTime)),
-                                 place(kDropStarts), fadeTo(0, 255), call([this] { Water_Sound(); }));
-    waterDrop->run(sequence(fadeTo(0, 255), engine::repeat(oneDrop, kDropsPerEar), fadeTo(0, 0)));
 }
 
 void Ear_Surgery::germToolIsNext()
@@ -205,14 +195,7 @@ void Ear_Surgery::revealNerve(int side)
     dragging = false;
     (this->*n.nerve)->setOpacity(kMarkedOn); // the nerve to repair
 
-    const auto settle = [stop]
-    {
-        const float ds = designScale();
-        return sequence(moveTo(0.5, stop), scaleTo(0.2, 1.1f * ds), scaleTo(0.2, ds), scaleTo(0.2, 1.1f * ds),
-                        scaleTo(0.2, ds), delay(1), place(kOffScreen));
-    };
-    lens->run(settle());
-    mask.holeStencil->run(sequence(settle(), call([this] { showThumb(tool6Thumb); })));
+    mask.settle(lens, stop, [this] { showThumb(tool6Thumb); });
     nerves.panel->run(
         sequence(delay(1.5), backOut(scaleTo(moveTime, 1)), call([this] { miniGameOn = true; })));
     painExpression();

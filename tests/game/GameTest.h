@@ -3,6 +3,7 @@
 // path (hit tests need the pictures' sizes), and readers for what a child would see and hear.
 #include "game/app/GameState.h"
 #include "game/app/Settings.h"
+#include "game/patient/PatientRig.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -119,6 +120,34 @@ protected:
     engine::TestDriver driver;
     std::vector<std::string> logLines;
 };
+
+// Where a tool's hidden tip sits from the tool's position (a picked tool jumps under the finger).
+inline engine::Vec2 tipOffset(const engine::Node* tool, const engine::Node* tip)
+{
+    const engine::Vec2 pivot{tool->anchorPoint().x * tool->contentSize().width,
+                             tool->anchorPoint().y * tool->contentSize().height};
+    const engine::Vec2 local = tip->position() - pivot;
+    return {local.x * tool->scaleX(), local.y * tool->scaleY()};
+}
+
+// The patient's face shows the `lips` mood `moodLips` now and holds it for `seconds`, until the blink
+// brings the normal face back; a negative hold: the blink timer is stopped, so the face stays.
+inline void expectFaceHeld(engine::TestDriver& driver, const game::PatientRig& patient, const char* moodLips,
+                           double seconds, const char* moment)
+{
+    SCOPED_TRACE(moment);
+    const std::string lips = patient.faceImage(moodLips);
+    EXPECT_EQ(patient.lips->imageFile(), lips);
+    if (seconds < 0)
+    {
+        EXPECT_FALSE(patient.isBlinking());
+        return;
+    }
+    driver.advance(seconds - 0.1);
+    EXPECT_EQ(patient.lips->imageFile(), lips);
+    driver.advance(0.2);
+    EXPECT_EQ(patient.lips->imageFile(), patient.faceImage("C%d_lips_normal.png"));
+}
 
 // The first node of class T in the running scene.
 template <class T> T* findLayer(const engine::TestDriver& driver)

@@ -29,14 +29,7 @@ protected:
     Rect box(const Node* node) const { return game::boxIn(node, ear); }
     Vec2 centre(const Node* node) const { return box(node).center(); }
 
-    // Where the tip sits from a tool's position (the tool jumps under the finger when picked).
-    static Vec2 tipOffset(const Sprite* tool, const Node* tip)
-    {
-        const Vec2 pivot{tool->anchorPoint().x * tool->contentSize().width,
-                         tool->anchorPoint().y * tool->contentSize().height};
-        const Vec2 local = tip->position() - pivot;
-        return {local.x * tool->scaleX(), local.y * tool->scaleY()};
-    }
+    static Vec2 tipOffset(const Sprite* tool, const Node* tip) { return gametest::tipOffset(tool, tip); }
     // A drag from the thumbnail that leaves the tool's tip on `target`.
     void dragTool(const Sprite* thumb, const Sprite* tool, const Node* tip, Vec2 target, double seconds = 0.3)
     {

@@ -265,22 +265,9 @@ TEST_F(EarTest, aSecondFingerCannotDropTheToolTheFirstOneHolds)
 // (a negative hold: the blink timer stays stopped).
 TEST_F(EarTest, eachMomentShowsItsFaceForItsTime)
 {
-    const std::string normal = face("C%d_lips_normal.png"), sad = face("C%d_lips_sad.png"),
-                      pain = face("C%d_lips_pain.png"), angry = face("C%d_lips_angry.png");
-    const auto holds = [&](const std::string& lips, double seconds, const char* moment)
-    {
-        SCOPED_TRACE(moment);
-        EXPECT_EQ(lipsImage(), lips);
-        if (seconds < 0)
-        {
-            EXPECT_FALSE(ear->isBlinking());
-            return;
-        }
-        driver.advance(seconds - 0.1);
-        EXPECT_EQ(lipsImage(), lips);
-        driver.advance(0.2);
-        EXPECT_EQ(lipsImage(), normal);
-    };
+    const char *sad = "C%d_lips_sad.png", *pain = "C%d_lips_pain.png", *angry = "C%d_lips_angry.png";
+    const auto holds = [&](const char* lips, double seconds, const char* moment)
+    { gametest::expectFaceHeld(driver, *ear, lips, seconds, moment); };
     // The mouth of the patient's gender until the first face.
     EXPECT_EQ(lipsImage(), "Girl_mouth.png");
 
@@ -335,9 +322,9 @@ TEST_F(EarTest, eachMomentShowsItsFaceForItsTime)
     for (int k = 0; k < 3; ++k)
         joinStrand(k);
     driver.advance(3);
-    holds(face("C%d_lips_happy.png"), -1, "the closing");
+    holds("C%d_lips_happy.png", -1, "the closing");
     driver.advance(10);
-    holds(face("C%d_lips_happy.png"), -1, "the closing, later");
+    holds("C%d_lips_happy.png", -1, "the closing, later");
 }
 
 } // namespace

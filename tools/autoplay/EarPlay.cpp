@@ -11,28 +11,6 @@ namespace autoplay
 {
 namespace
 {
-constexpr std::string_view kMarker = "Round_indication.png"; // every hidden tip, end and drop zone
-constexpr float kDesignW = 1024, kDesignH = 768;
-
-// The thumbnail can be picked: at opacity 255, not shrunk away, and in the panel on the screen.
-bool ready(const Seen* thumb)
-{
-    if (!thumb || thumb->opacity != 255 || !thumb->scaled()) return false;
-    const engine::Vec2 c = thumb->centre();
-    return c.x > 0 && c.x < kDesignW && c.y > 0 && c.y < kDesignH;
-}
-
-const Seen* childMarker(const SceneView& v, const Seen& node)
-{
-    const int index = v.indexOf(&node);
-    return v.find([&](const Seen& s) { return s.parent == index && s.image == kMarker; }, index);
-}
-
-float distance(engine::Vec2 a, engine::Vec2 b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // The two ear dirts, left one first.
 std::array<const Seen*, 2> earDirts(const SceneView& v, int ear)
 {
@@ -98,7 +76,7 @@ void AutoPlayer::dragTool(const SceneView& /*v*/, const Seen& thumb, const std::
              const Seen* tool = nullptr;
              const Seen* tip = nullptr;
              for (const Seen* candidate : v.allByImage(toolImage))
-                 if (const Seen* marker = childMarker(v, *candidate); marker && candidate->onStage())
+                 if (const Seen* marker = v.childByImage(*candidate, kMarker); marker && candidate->onStage())
                      if (!tool || distance(candidate->position, finger) < distance(tool->position, finger))
                      {
                          tool = candidate;
@@ -142,27 +120,27 @@ void AutoPlayer::playEar(const SceneView& v)
     if (thumb[6] && thumb[6]->opacity == 254) return; // the nerves are repaired: the card is coming
     if (leftEar && rightEar && leftEar->opacity == 254 && rightEar->opacity == 255)
     {
-        if (ready(thumb[6])) dragTool(v, *thumb[6], "ES_used_tool_6.png", lensTarget);
+        if (pickable(thumb[6])) dragTool(v, *thumb[6], "ES_used_tool_6.png", lensTarget);
         return;
     }
     if (thumb[4] && thumb[4]->opacity == 254)
     {
-        if (ready(thumb[5])) dragTool(v, *thumb[5], "ES_used_tool_5.png", suctionTarget);
+        if (pickable(thumb[5])) dragTool(v, *thumb[5], "ES_used_tool_5.png", suctionTarget);
         return;
     }
     if (thumb[3] && thumb[3]->opacity == 254)
     {
         // The drops come first; until they are over the germ tool does not come up, and the pick lifts.
-        if (ready(thumb[4])) dragTool(v, *thumb[4], "ES_used_tool_4.png", dirtStill255);
+        if (pickable(thumb[4])) dragTool(v, *thumb[4], "ES_used_tool_4.png", dirtStill255);
         return;
     }
-    if (ready(thumb[3])) return tap(thumb[3]->centre()); // the medicine is a tap
+    if (pickable(thumb[3])) return tap(thumb[3]->centre()); // the medicine is a tap
     if (thumb[1] && thumb[1]->opacity == 254)
     {
-        if (ready(thumb[2])) dragTool(v, *thumb[2], "ES_used_tool_2.png", dirtStill255);
+        if (pickable(thumb[2])) dragTool(v, *thumb[2], "ES_used_tool_2.png", dirtStill255);
         return;
     }
-    if (ready(thumb[1])) dragTool(v, *thumb[1], "ES_used_tool_plucker.png", pluckerTarget);
+    if (pickable(thumb[1])) dragTool(v, *thumb[1], "ES_used_tool_plucker.png", pluckerTarget);
 }
 
 // The recipe's three bottles go onto the bowl one by one, then the spoon stirs.

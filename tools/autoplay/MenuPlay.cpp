@@ -25,11 +25,6 @@ bool blank(std::string_view text)
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-float distance(engine::Vec2 a, engine::Vec2 b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // A number the gate writes in words; nothing for words that are not one.
 std::optional<int> numberFromWords(std::string_view words)
 {

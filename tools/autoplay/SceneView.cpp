@@ -8,6 +8,7 @@
 #include "engine/media/TextField.h"
 #include "engine/platform/Services.h"
 
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -26,7 +27,10 @@ std::string_view classOf(const engine::Node& node)
     return it->second;
 }
 
-void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth, bool parentShown)
+// `parentToWorld` takes the parent's space into the scene's: each node's world box is one product
+// away from its parent's transform instead of a walk up its ancestors.
+void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth, bool parentShown,
+         const engine::AffineTransform& parentToWorld)
 {
     Seen s;
     s.node = &node;
@@ -56,12 +60,13 @@ void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth
     s.opacity = node.opacity();
     s.visible = node.isVisible();
     s.shown = parentShown && s.visible;
-    s.world = node.worldBoundingBox();
+    const engine::AffineTransform toWorld = parentToWorld * node.nodeToParentTransform();
+    s.world = toWorld.applyToRect(node.localBounds());
     s.actions = node.numberOfRunningActions();
     const int self = static_cast<int>(out.size());
     out.push_back(s);
     for (const engine::Node* child : node.sortedChildren())
-        add(out, *child, self, depth + 1, s.shown);
+        add(out, *child, self, depth + 1, s.shown, toWorld);
 }
 } // namespace
 
@@ -78,7 +83,7 @@ SceneView SceneView::capture()
         v.sceneId_ = scene;
         v.nodes_.reserve(512);
         for (const engine::Node* child : scene->sortedChildren())
-            add(v.nodes_, *child, -1, 0, true);
+            add(v.nodes_, *child, -1, 0, true, engine::AffineTransform::identity());
     }
     return v;
 }
@@ -126,9 +131,28 @@ std::vector<const Seen*> SceneView::children(int index) const
     return findAll([&](const Seen& s) { return s.parent == index; });
 }
 
+const Seen* SceneView::childByImage(const Seen& parent, std::string_view image) const
+{
+    const int index = indexOf(&parent);
+    return find([&](const Seen& s) { return s.parent == index && s.image == image; }, index);
+}
+
 int SceneView::storeInteger(const std::string& key)
 {
     return engine::services().store->getInteger(key, 0);
+}
+
+bool pickable(const Seen* thumb)
+{
+    constexpr float kDesignW = 1024, kDesignH = 768;
+    if (!thumb || thumb->opacity != 255 || !thumb->scaled()) return false;
+    const engine::Vec2 c = thumb->centre();
+    return c.x > 0 && c.x < kDesignW && c.y > 0 && c.y < kDesignH;
+}
+
+float distance(engine::Vec2 a, engine::Vec2 b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 } // namespace autoplay

@@ -21,6 +21,8 @@ namespace autoplay
 
 // Where the game parks what must be out of sight.
 inline constexpr float kParked = 1e7f;
+// The picture of every hidden marker: tips, drop zones, ends, timers.
+inline constexpr std::string_view kMarker = "Round_indication.png";
 
 struct Seen
 {
@@ -72,6 +74,8 @@ public:
     const Seen* byClass(std::string_view cls) const;
     // The children of `index` (−1: the scene's).
     std::vector<const Seen*> children(int index) const;
+    // The first child of `parent` showing `image` (a tool's hidden tip: kMarker); null when none.
+    const Seen* childByImage(const Seen& parent, std::string_view image) const;
     int indexOf(const Seen* seen) const { return seen ? static_cast<int>(seen - nodes_.data()) : -1; }
     bool isInside(const Seen& node, int ancestor) const;
 
@@ -86,5 +90,9 @@ private:
     bool dispatcherOn_ = false;
     double time_ = 0;
 };
+
+// A tool thumbnail a finger can pick: at opacity 255, not shrunk away, and in the panel on the screen.
+bool pickable(const Seen* thumb);
+float distance(engine::Vec2 a, engine::Vec2 b);
 
 } // namespace autoplay

@@ -47,7 +47,7 @@ TEST(Road, FromLaunchThroughEachHospitalToItsSurgeryWithThePatientsNameAndAge)
         {1, "Ear_Surgery", 782, 159},
         {2, "Surgery_Stand_In", 371, 242},
         {3, "Surgery_Stand_In", 791, 553},
-        {4, "Surgery_Stand_In", 421, 623},
+        {4, "Nose_Surgery", 421, 623},
     };
     for (const Hospital& h : hospitals)
     {

@@ -121,7 +121,7 @@ TEST_F(Chooser, drivingForwardToTheNoseHospitalPassesBehindTheEarHospital)
     EXPECT_EQ(chooser->ambulance->position(), kRoad[8]);
     EXPECT_EQ(chooser->ambulance->imageFile(), frame(2));
     driver.advance(1.1);
-    EXPECT_EQ(findLayer<game::Surgery_Stand_In>(driver)->level(), 4);
+    EXPECT_EQ(sceneClass(), "Nose_Surgery");
 }
 
 TEST_F(Chooser, fromTheNoseHospitalTheAmbulanceDrivesBackToTheMouthHospital)

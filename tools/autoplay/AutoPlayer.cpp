@@ -44,6 +44,7 @@ AutoPlayer::SurgeryPlay AutoPlayer::surgeryPlayer(int level)
     };
     static constexpr Entry kPlayers[] = {
         {"ear", &AutoPlayer::playEar},
+        {"nose", &AutoPlayer::playNose},
     };
     for (const Entry& e : kPlayers)
         if (surgeryLevel(e.surgery) == level) return e.play;

@@ -151,7 +151,7 @@ private:
     void decide(const SceneView& view);
     void checkWatchdog(const SceneView& view);
 
-    // The scene players (MenuPlay.cpp, EarPlay.cpp).
+    // The scene players (MenuPlay.cpp, EarPlay.cpp, NosePlay.cpp).
     void answerParentalGate(const SceneView& v, const Seen& gate);
     void playTitle(const SceneView& v);
     void playPatientChoice(const SceneView& v);
@@ -166,6 +166,13 @@ private:
     void playEarNerves(const SceneView& v, int panel);
     void dragTool(const SceneView& v, const Seen& thumb, const std::string& toolImage,
                   std::function<const Seen*(const SceneView&)> target);
+    void playNose(const SceneView& v);
+    void playNoseBones(const SceneView& v, int boneLayer);
+    void steerTool(engine::Vec2 from, std::string toolImage, bool byTip,
+                   std::function<const Seen*(const SceneView&)> goal, bool release = true,
+                   double maxSeconds = 5);
+    void carryGerms(engine::Vec2 from);
+    void rubTowel(engine::Vec2 from);
 
     PlayerConfig config_;
     Input& input_;

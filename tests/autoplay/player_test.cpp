@@ -1,5 +1,5 @@
 // The player in this process: from whatever scene it finds the game in, a player that has never seen
-// it before finishes the ear surgery; and after the monkey has played over the ear surgery or one of
+// it before finishes the surgery it plays; and after the monkey has played over a surgery or one of
 // its mini-games, the game can still be finished (the watchdog would fail a state that cannot).
 #include "tools/autoplay/AutoPlayer.h"
 #include "tools/autoplay/HeadlessGame.h"
@@ -25,16 +25,24 @@ using autoplay::PlayerConfig;
 using autoplay::SceneView;
 using autoplay::Seen;
 
-const PlayerConfig kEar{{"ear"}};
+// A surgery the player plays here: its scene and the stamp its card stores.
+struct Surgery
+{
+    PlayerConfig config;
+    const char* scene;
+    const char* stamp;
+};
+const Surgery kEar{{{"ear"}}, "Ear_Surgery", "stamp_good0"};
+const Surgery kNose{{{"nose"}}, "Nose_Surgery", "stamp_good3"};
 
 using Where = std::function<bool(const SceneView&)>;
 
-// A mini-game panel of the ear surgery stands open (its backdrop's panel is scaled up and still).
-Where panelOpen(const char* backdrop)
+// A mini-game panel of the surgery stands open (its backdrop's panel is scaled up and still).
+Where panelOpen(const Surgery& surgery, const char* backdrop)
 {
-    return [backdrop](const SceneView& v)
+    return [scene = surgery.scene, backdrop](const SceneView& v)
     {
-        if (v.scene() != "Ear_Surgery") return false;
+        if (v.scene() != scene) return false;
         const Seen* b = v.byImage(backdrop);
         if (!b || b->parent < 0) return false;
         const Seen& panel = v.nodes()[static_cast<std::size_t>(b->parent)];
@@ -42,22 +50,30 @@ Where panelOpen(const char* backdrop)
     };
 }
 
-Where inEarFor(double seconds)
+Where inSurgeryFor(const Surgery& surgery, double seconds)
 {
     auto since = std::make_shared<double>(-1);
-    return [since, seconds](const SceneView& v)
+    return [scene = surgery.scene, since, seconds](const SceneView& v)
     {
-        if (v.scene() != "Ear_Surgery" || v.transitioning()) return false;
+        if (v.scene() != scene || v.transitioning()) return false;
         if (*since < 0) *since = v.time();
         return v.time() - *since >= seconds;
     };
 }
 
+// Part of the nose's germs are on the plate: the picker is in the middle of its trips.
+bool germsHalfCarried(const SceneView& v)
+{
+    const Seen* picker = v.scene() == "Nose_Surgery" ? v.byImage("NS_used_tool_4.png") : nullptr;
+    return picker && picker->tag >= 1 && picker->tag < 4;
+}
+
 // Plays with a first player until `where` holds; that player is then dropped, its finger lifted.
-bool playUntil(HeadlessGame& game, const Where& where, std::uint32_t seed, double maxSeconds = 300)
+bool playUntil(HeadlessGame& game, const Surgery& surgery, const Where& where, std::uint32_t seed,
+               double maxSeconds = 300)
 {
     engine::Random random(seed);
-    autoplay::AutoPlayer first(kEar, game.input(), random);
+    autoplay::AutoPlayer first(surgery.config, game.input(), random);
     const double start = game.time();
     while (game.time() - start < maxSeconds)
     {
@@ -68,15 +84,15 @@ bool playUntil(HeadlessGame& game, const Where& where, std::uint32_t seed, doubl
     return false;
 }
 
-// A fresh player finishes: the ear's stamp is stored and the game is back on the chooser.
-void expectFinished(HeadlessGame& game, std::uint32_t seed, const std::string& what)
+// A fresh player finishes: the surgery's stamp is stored and the game is back on the chooser.
+void expectFinished(HeadlessGame& game, const Surgery& surgery, std::uint32_t seed, const std::string& what)
 {
     SCOPED_TRACE(what);
-    const autoplay::PlayResult r = autoplay::playToEnd(game, kEar, seed + 1000, 900);
+    const autoplay::PlayResult r = autoplay::playToEnd(game, surgery.config, seed + 1000, 900);
     EXPECT_TRUE(r.finished) << "still playing after " << r.engineSeconds << " engine seconds";
     EXPECT_TRUE(r.succeeded) << r.report;
     EXPECT_EQ(SceneView::capture().scene(), "Level_Screen");
-    EXPECT_EQ(SceneView::storeInteger("stamp_good0"), 1);
+    EXPECT_EQ(SceneView::storeInteger(surgery.stamp), 1);
 }
 
 class AutoplayPlayer : public ::testing::Test
@@ -91,25 +107,33 @@ TEST_F(AutoplayPlayer, TakesOverFromAnyScene)
     struct Start
     {
         const char* name;
+        const Surgery& surgery;
         Where where;
     };
+    const auto hasCard = [](const SceneView& v) { return v.byClass("Report_Card") != nullptr; };
     const Start starts[] = {
-        {"the title", [](const SceneView& v) { return v.scene() == "Main_Screen"; }},
-        {"the name overlay", [](const SceneView& v) { return v.byClass("Name_Screen") != nullptr; }},
-        {"the loading scene", [](const SceneView& v) { return v.scene() == "loading_add"; }},
-        {"the chooser", [](const SceneView& v) { return v.scene() == "Level_Screen" && v.touchable(); }},
-        {"the ear, just opened", inEarFor(0.5)},
-        {"the ear, mid-way through a step", inEarFor(13.3)},
-        {"the mixing mini-game", panelOpen("ES_M1_BG.png")},
-        {"the germ mini-game", panelOpen("ES_M2_Ear.png")},
-        {"the nerve mini-game", panelOpen("ES_M3_penal.png")},
-        {"the report card", [](const SceneView& v) { return v.byClass("Report_Card") != nullptr; }},
+        {"the title", kEar, [](const SceneView& v) { return v.scene() == "Main_Screen"; }},
+        {"the name overlay", kEar, [](const SceneView& v) { return v.byClass("Name_Screen") != nullptr; }},
+        {"the loading scene", kEar, [](const SceneView& v) { return v.scene() == "loading_add"; }},
+        {"the chooser", kEar,
+         [](const SceneView& v) { return v.scene() == "Level_Screen" && v.touchable(); }},
+        {"the ear, just opened", kEar, inSurgeryFor(kEar, 0.5)},
+        {"the ear, mid-way through a step", kEar, inSurgeryFor(kEar, 13.3)},
+        {"the mixing mini-game", kEar, panelOpen(kEar, "ES_M1_BG.png")},
+        {"the germ mini-game", kEar, panelOpen(kEar, "ES_M2_Ear.png")},
+        {"the nerve mini-game", kEar, panelOpen(kEar, "ES_M3_penal.png")},
+        {"the ear's report card", kEar, hasCard},
+        {"the nose, just opened", kNose, inSurgeryFor(kNose, 0.5)},
+        {"the nose, mid-way through a step", kNose, inSurgeryFor(kNose, 6.2)},
+        {"the bone game", kNose, panelOpen(kNose, "NS_MG_BG.png")},
+        {"the nose, with germs half carried", kNose, germsHalfCarried},
+        {"the nose's report card", kNose, hasCard},
     };
     for (const Start& s : starts)
     {
         HeadlessGame game(MEDIPLUME_ASSETS_DIR, 11);
-        ASSERT_TRUE(playUntil(game, s.where, 11)) << "never got to " << s.name;
-        expectFinished(game, 11, std::string("from ") + s.name);
+        ASSERT_TRUE(playUntil(game, s.surgery, s.where, 11)) << "never got to " << s.name;
+        expectFinished(game, s.surgery, 11, std::string("from ") + s.name);
     }
 }
 
@@ -121,7 +145,7 @@ TEST_F(AutoplayPlayer, StartsFromAChooserOrLoadingSceneItDidNotWalkTo)
         engine::director().replaceScene(loading ? game::loading_add::createScene()
                                                 : game::Level_Screen::createScene());
         game.tick();
-        expectFinished(game, 3, loading ? "from a loading scene" : "from a chooser");
+        expectFinished(game, kEar, 3, loading ? "from a loading scene" : "from a chooser");
     }
 }
 
@@ -148,7 +172,7 @@ void runMonkey(HeadlessGame& game, long events, std::uint32_t seed)
     }
 }
 
-TEST_F(AutoplayPlayer, TheEarCanBeFinishedAfterTheMonkeyPlayedInIt)
+TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
 {
 #ifdef MEDIPLUME_SANITIZED
     const std::uint32_t seeds = 2; // the sanitizer build is several times slower
@@ -158,16 +182,25 @@ TEST_F(AutoplayPlayer, TheEarCanBeFinishedAfterTheMonkeyPlayedInIt)
     struct Start
     {
         const char* name;
-        const char* backdrop; // null: the ear's own steps
+        const Surgery& surgery;
+        const char* backdrop;  // null: the surgery's own steps, a second in
+        Where where = nullptr; // or wherever this says
     };
-    for (const Start& s : {Start{"the ear", nullptr}, Start{"the mixing", "ES_M1_BG.png"},
-                           Start{"the germs", "ES_M2_Ear.png"}, Start{"the nerves", "ES_M3_penal.png"}})
+    for (const Start& s :
+         {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
+          Start{"the germs", kEar, "ES_M2_Ear.png"}, Start{"the nerves", kEar, "ES_M3_penal.png"},
+          Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
+          Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
         for (std::uint32_t seed = 1; seed <= seeds; ++seed)
         {
             HeadlessGame game(MEDIPLUME_ASSETS_DIR, seed);
-            ASSERT_TRUE(playUntil(game, s.backdrop ? panelOpen(s.backdrop) : inEarFor(1), seed)) << s.name;
+            const Where where = s.where      ? s.where
+                                : s.backdrop ? panelOpen(s.surgery, s.backdrop)
+                                             : inSurgeryFor(s.surgery, 1);
+            ASSERT_TRUE(playUntil(game, s.surgery, where, seed)) << s.name;
             runMonkey(game, 400, seed);
-            expectFinished(game, seed, std::string("monkey on ") + s.name + ", seed " + std::to_string(seed));
+            expectFinished(game, s.surgery, seed,
+                           std::string("monkey on ") + s.name + ", seed " + std::to_string(seed));
         }
 }
 

@@ -1,6 +1,7 @@
-// The mediplume program's --autoplay, headless: it plays the ear surgery to its stamped report card
-// and back to the chooser for any seed, also after the monkey has had its way with the game, and a
-// game that cannot be finished ends the run with a failure and the state it was stuck in.
+// The mediplume program's --autoplay, headless: it plays each surgery it knows to its stamped report
+// card and back to the chooser for any seed, also after the monkey has had its way with the game or
+// inside the surgery, and a game that cannot be finished ends the run with a failure and the state
+// it was stuck in.
 #include "Program.h"
 
 #include "tools/autoplay/AutoPlayer.h"
@@ -19,17 +20,32 @@ using autoplay_test::runProgram;
 using autoplay_test::TempDir;
 using autoplay_test::writeFile;
 
-// Title, the second patient, skip, the loading scene, the ear hospital: the ear surgery is running.
-const char* const kIntoTheEar = R"(wait 1
-tap 130 117
-wait 2
-tap 692 563
-wait 2.5
-tap 720 230
-wait 8
-tap 782 159
-wait 3
-)";
+// The surgeries the player plays, with the hospital that opens each and how long the ambulance takes
+// to get there and fade into it.
+struct Surgery
+{
+    const char* name;
+    int level;
+    int hospitalX, hospitalY;
+    double drive;
+};
+constexpr Surgery kPlayed[] = {
+    {"ear", 1, 782, 159, 3},
+    {"nose", 4, 421, 623, 6},
+};
+
+// Title, the second patient, skip, the loading scene, the surgery's hospital: the surgery is running.
+std::string intoThe(const Surgery& s)
+{
+    return "wait 1\ntap 130 117\nwait 2\ntap 692 563\nwait 2.5\ntap 720 230\nwait 8\ntap " +
+           std::to_string(s.hospitalX) + " " + std::to_string(s.hospitalY) + "\nwait " +
+           std::to_string(s.drive) + "\n";
+}
+
+std::string stampOf(const Surgery& s)
+{
+    return "stamp_good" + std::to_string(s.level - 1);
+}
 
 struct Played
 {
@@ -48,53 +64,61 @@ Played play(const TempDir& dir, std::vector<std::string> args)
     return p;
 }
 
-// The run reached the ear's report card with its stamp stored and came back to the chooser.
-void expectEarDone(const Played& p, const std::string& what)
+// The run reached the surgery's report card with its stamp stored and came back to the chooser.
+void expectDone(const Played& p, const Surgery& s, const std::string& what)
 {
-    SCOPED_TRACE(what);
+    SCOPED_TRACE(std::string(s.name) + ", " + what);
     EXPECT_EQ(p.run.status, 0) << p.run.err.substr(0, 4000);
     ASSERT_TRUE(p.end.is_object()) << "no dump at the end";
     EXPECT_EQ(p.end["scene"], "Level_Screen");
-    EXPECT_EQ(p.end["store"].value("stamp_good0", 0), 1);
-    EXPECT_NE(p.run.err.find("ear: done"), std::string::npos) << p.run.err.substr(0, 4000);
+    EXPECT_EQ(p.end["store"].value(stampOf(s), 0), 1);
+    EXPECT_NE(p.run.err.find(std::string(s.name) + ": done"), std::string::npos) << p.run.err.substr(0, 4000);
     for (const auto& w : p.end["warnings"])
         EXPECT_EQ(w["text"].get<std::string>().find("file not found"), std::string::npos) << w.dump();
 }
 
-TEST(AutoplayProgram, PlaysTheEarToItsStampedCardForEverySeed)
+std::string autoplayOf(const Surgery& s)
 {
-    for (const char* seed : {"1", "2", "3"})
-    {
-        TempDir dir;
-        expectEarDone(play(dir, {"--autoplay=ear", "--seed", seed}), std::string("seed ") + seed);
-    }
+    return std::string("--autoplay=") + s.name;
 }
 
-TEST(AutoplayProgram, FinishesTheEarWhereverTheMonkeyLeftTheGame)
+TEST(AutoplayProgram, PlaysEachSurgeryToItsStampedCardForEverySeed)
+{
+    for (const Surgery& s : kPlayed)
+        for (const char* seed : {"1", "2", "3"})
+        {
+            TempDir dir;
+            expectDone(play(dir, {autoplayOf(s), "--seed", seed}), s, std::string("seed ") + seed);
+        }
+}
+
+TEST(AutoplayProgram, FinishesEachSurgeryWhereverTheMonkeyLeftTheGame)
 {
 #ifdef MEDIPLUME_SANITIZED
     const int seeds = 3; // the sanitizer build is several times slower
 #else
     const int seeds = 10;
 #endif
-    for (int seed = 1; seed <= seeds; ++seed)
-    {
-        TempDir dir;
-        expectEarDone(play(dir, {"--autoplay=ear", "--monkey", "5000", "--seed", std::to_string(seed)}),
-                      "monkey, seed " + std::to_string(seed));
-    }
+    for (const Surgery& s : kPlayed)
+        for (int seed = 1; seed <= seeds; ++seed)
+        {
+            TempDir dir;
+            expectDone(play(dir, {autoplayOf(s), "--monkey", "5000", "--seed", std::to_string(seed)}), s,
+                       "monkey, seed " + std::to_string(seed));
+        }
 }
 
-TEST(AutoplayProgram, FinishesTheEarAfterTheMonkeyPlayedInsideIt)
+TEST(AutoplayProgram, FinishesEachSurgeryAfterTheMonkeyPlayedInsideIt)
 {
-    for (const char* seed : {"4", "5", "6"})
-    {
-        TempDir dir;
-        writeFile(dir / "ear.txt", kIntoTheEar);
-        expectEarDone(
-            play(dir, {"--script", dir / "ear.txt", "--monkey", "1500", "--autoplay=ear", "--seed", seed}),
-            std::string("monkey in the ear, seed ") + seed);
-    }
+    for (const Surgery& s : kPlayed)
+        for (const char* seed : {"4", "5", "6"})
+        {
+            TempDir dir;
+            writeFile(dir / "into.txt", intoThe(s));
+            expectDone(
+                play(dir, {"--script", dir / "into.txt", "--monkey", "1500", autoplayOf(s), "--seed", seed}),
+                s, std::string("monkey inside, seed ") + seed);
+        }
 }
 
 TEST(AutoplayProgram, AStuckGameFailsTheRunWithItsState)

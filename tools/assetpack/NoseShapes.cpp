@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace assetpack
@@ -55,19 +56,70 @@ void plate(Ctx& k)
     k.labelH = 26;
 }
 
+const Color kBoneLine = Color::hex("#6D4C41", {});
+
+// One bone in the box (x0, y0)–(x1, y1): a diagonal shaft with two knobs at each end.
+void drawBone(Canvas& c, double x0, double y0, double x1, double y1, Color fill, Color line)
+{
+    const double w = x1 - x0, h = y1 - y0;
+    const double r = std::min(w, h) * 0.12;
+    c.capsuleOutlined(x0 + w * 0.3, y0 + h * 0.3, x0 + w * 0.7, y0 + h * 0.7, r, fill, line, 2);
+    for (const Point p : {Point{0.24, 0.3}, Point{0.3, 0.22}, Point{0.7, 0.78}, Point{0.76, 0.7}})
+        c.ellipseOutlined(x0 + w * p.x, y0 + h * p.y, r, r, fill, line, 2);
+}
+
+// Each bone has its own colour (hue=), the same on its piece, on its place on the board and once it
+// is in: a child matches a piece to its place by colour.
+Color boneColour(const Ctx& k)
+{
+    return k.a.attributes.has("hue") ? hue(static_cast<int>(k.a.attributes.number("hue"))) : k.fill;
+}
+
+// A bone piece on its card, or a bone where it belongs.
 void bone(Ctx& k)
 {
-    const Color c = k.a.kind == "thumb" ? Color::hex("#FFF8E1", {}) : k.fill;
-    const Color line = Color::hex("#A1887F", {});
-    if (k.a.kind == "thumb") k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, 18, k.fill, k.line, 3);
-    const double r = std::min(k.w, k.h) * 0.12;
-    k.c.capsuleOutlined(k.w * 0.3, k.h * 0.3, k.w * 0.7, k.h * 0.7, r, c, line, 2);
-    for (const Point p : {Point{k.w * 0.24, k.h * 0.3}, Point{k.w * 0.3, k.h * 0.22},
-                          Point{k.w * 0.7, k.h * 0.78}, Point{k.w * 0.76, k.h * 0.7}})
-        k.c.ellipseOutlined(p.x, p.y, r, r, c, line, 2);
+    if (k.a.kind == "thumb")
+    {
+        k.c.roundRectOutlined(1, 1, k.w - 1, k.h - 1, 18, kWhite, boneColour(k), 5);
+        drawBone(k.c, 8, 8, k.w - 8, k.h - 8, boneColour(k), kBoneLine);
+    }
+    else
+        drawBone(k.c, 0, 0, k.w, k.h, boneColour(k), kBoneLine);
     k.labelMax = 11;
 }
 
+// The board: a big pale nose with the place of each bone in it, an empty white bone outlined in
+// its piece's colour (targets= design points, hues= their colours, bone= the size of a placed bone).
+void bonesBoard(Ctx& k)
+{
+    drawByKind(k);
+    const std::vector<double> at = k.a.attributes.numbers("targets");
+    const std::vector<double> hues = k.a.attributes.numbers("hues");
+    const std::optional<Point> size = k.a.attributes.point("bone");
+    if (at.size() < 2 || !size) return;
+    // The nose around the places: its bridge from between the eyes down to the nostrils.
+    double top = 0, bottom = 1e9, left = 1e9, right = 0;
+    for (std::size_t i = 0; i + 1 < at.size(); i += 2)
+    {
+        const Point p = k.place.local(at[i], at[i + 1]);
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    const double cx = (left + right) / 2, spread = (right - left) / 2 + 90;
+    k.c.polygon({cx - 45, top + 70, cx + 45, top + 70, cx + spread, bottom - 40, cx - spread, bottom - 40},
+                kSkin.withAlpha(0.55f));
+    k.c.ellipse(cx, bottom - 40, spread + 10, 70, kSkin.withAlpha(0.55f));
+    for (const double side : {-1.0, 1.0})
+        k.c.ellipse(cx + side * spread * 0.5, bottom - 55, 26, 16, kSkinLine.withAlpha(0.6f));
+    for (std::size_t i = 0; i + 1 < at.size(); i += 2)
+    {
+        const Point p = k.place.local(at[i], at[i + 1]);
+        const Color c = i / 2 < hues.size() ? hue(static_cast<int>(hues[i / 2])) : kWhite;
+        drawBone(k.c, p.x - size->x / 2, p.y - size->y / 2, p.x + size->x / 2, p.y + size->y / 2,
+                 kWhite.withAlpha(0.45f), c);
+    }
+    k.labelY = k.h * 0.9; // the name above the nose
+}
 } // namespace
 
 void addNoseShapes(ShapeTable& shapes)
@@ -77,7 +129,7 @@ void addNoseShapes(ShapeTable& shapes)
                    {"bubble", bubble},
                    {"plate", plate},
                    {"bone", bone},
-                   {"bones_board", [](Ctx& c) { drawByKind(c); }}});
+                   {"bones_board", bonesBoard}});
 }
 
 } // namespace assetpack

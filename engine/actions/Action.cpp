@@ -12,18 +12,27 @@ namespace engine
 {
 namespace
 {
-// Accumulated frame steps land a hair short of a boundary; treat that as on it.
-constexpr double kTimeSlack = 1e-9;
+// Accumulated frame steps land a hair short of a boundary; treat that as on it. A fixed time,
+// far below a frame: taken relative to a long action's length it would swallow whole seconds.
+constexpr double kTimeSlack = 1e-6;
+
+// The slack as a fraction of an action lasting `duration` seconds.
+double slackOf(double duration)
+{
+    return duration > 0 ? kTimeSlack / duration : 0;
+}
 
 // Interpolates so that t = 1 gives exactly `to`.
 float lerp(float from, float to, double t)
 {
-    if (t == 1.0)
-        return to;
+    if (t == 1.0) return to;
     return static_cast<float>(from + (static_cast<double>(to) - from) * t);
 }
 
-Vec2 lerp(Vec2 from, Vec2 to, double t) { return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}; }
+Vec2 lerp(Vec2 from, Vec2 to, double t)
+{
+    return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
+}
 } // namespace
 
 // --- FiniteAction ----------------------------------------------------------------------------------
@@ -38,21 +47,19 @@ void FiniteAction::start(Node* target)
 
 void FiniteAction::step(double dt)
 {
-    if (done_)
-        return;
+    if (done_) return;
     if (firstStep_)
         firstStep_ = false;
     else
         elapsed_ += dt;
     double t = duration_ > 0 ? elapsed_ / duration_ : 1.0;
-    if (t >= 1.0 - kTimeSlack)
+    if (elapsed_ >= duration_ - kTimeSlack)
     {
         t = 1.0;
         done_ = true;
     }
     update(t);
-    if (done_)
-        stop();
+    if (done_) stop();
 }
 
 // --- Moves and jumps -------------------------------------------------------------------------------
@@ -63,9 +70,15 @@ void MoveBy::start(Node* target)
     start_ = target->position();
 }
 
-void MoveBy::update(double t) { target_->setPosition(lerp(start_, start_ + delta_, t)); }
+void MoveBy::update(double t)
+{
+    target_->setPosition(lerp(start_, start_ + delta_, t));
+}
 
-ActionPtr MoveBy::reverse() const { return std::make_shared<MoveBy>(duration_, -delta_); }
+ActionPtr MoveBy::reverse() const
+{
+    return std::make_shared<MoveBy>(duration_, -delta_);
+}
 
 void MoveTo::start(Node* target)
 {
@@ -73,9 +86,15 @@ void MoveTo::start(Node* target)
     delta_ = to_ - start_;
 }
 
-void MoveTo::update(double t) { target_->setPosition(lerp(start_, to_, t)); }
+void MoveTo::update(double t)
+{
+    target_->setPosition(lerp(start_, to_, t));
+}
 
-ActionPtr MoveTo::reverse() const { return std::make_shared<MoveTo>(duration_, to_); }
+ActionPtr MoveTo::reverse() const
+{
+    return std::make_shared<MoveTo>(duration_, to_);
+}
 
 void JumpBy::start(Node* target)
 {
@@ -95,7 +114,10 @@ void JumpBy::update(double t)
     target_->setPosition(p);
 }
 
-ActionPtr JumpBy::reverse() const { return std::make_shared<JumpBy>(duration_, -delta_, height_, jumps_); }
+ActionPtr JumpBy::reverse() const
+{
+    return std::make_shared<JumpBy>(duration_, -delta_, height_, jumps_);
+}
 
 void JumpTo::start(Node* target)
 {
@@ -103,7 +125,10 @@ void JumpTo::start(Node* target)
     delta_ = to_ - start_;
 }
 
-ActionPtr JumpTo::reverse() const { return std::make_shared<JumpTo>(duration_, to_, height_, jumps_); }
+ActionPtr JumpTo::reverse() const
+{
+    return std::make_shared<JumpTo>(duration_, to_, height_, jumps_);
+}
 
 // --- Scale, rotate, skew, fade ---------------------------------------------------------------------
 
@@ -114,9 +139,15 @@ void ScaleTo::start(Node* target)
     startY_ = target->scaleY();
 }
 
-void ScaleTo::update(double t) { target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t)); }
+void ScaleTo::update(double t)
+{
+    target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+}
 
-ActionPtr ScaleTo::reverse() const { return std::make_shared<ScaleTo>(duration_, endX_, endY_); }
+ActionPtr ScaleTo::reverse() const
+{
+    return std::make_shared<ScaleTo>(duration_, endX_, endY_);
+}
 
 void ScaleBy::start(Node* target)
 {
@@ -136,9 +167,15 @@ void RotateTo::start(Node* target)
     start_ = target->rotation();
 }
 
-void RotateTo::update(double t) { target_->setRotation(lerp(start_, end_, t)); }
+void RotateTo::update(double t)
+{
+    target_->setRotation(lerp(start_, end_, t));
+}
 
-ActionPtr RotateTo::reverse() const { return std::make_shared<RotateTo>(duration_, end_); }
+ActionPtr RotateTo::reverse() const
+{
+    return std::make_shared<RotateTo>(duration_, end_);
+}
 
 void RotateBy::start(Node* target)
 {
@@ -146,7 +183,10 @@ void RotateBy::start(Node* target)
     end_ = start_ + by_;
 }
 
-ActionPtr RotateBy::reverse() const { return std::make_shared<RotateBy>(duration_, -by_); }
+ActionPtr RotateBy::reverse() const
+{
+    return std::make_shared<RotateBy>(duration_, -by_);
+}
 
 void SkewBy::start(Node* target)
 {
@@ -161,7 +201,10 @@ void SkewBy::update(double t)
     target_->setSkewY(lerp(startY_, startY_ + byY_, t));
 }
 
-ActionPtr SkewBy::reverse() const { return std::make_shared<SkewBy>(duration_, -byX_, -byY_); }
+ActionPtr SkewBy::reverse() const
+{
+    return std::make_shared<SkewBy>(duration_, -byX_, -byY_);
+}
 
 void SkewTo::start(Node* target)
 {
@@ -170,7 +213,10 @@ void SkewTo::start(Node* target)
     byY_ = toY_ - startY_;
 }
 
-ActionPtr SkewTo::reverse() const { return std::make_shared<SkewTo>(duration_, toX_, toY_); }
+ActionPtr SkewTo::reverse() const
+{
+    return std::make_shared<SkewTo>(duration_, toX_, toY_);
+}
 
 void FadeTo::start(Node* target)
 {
@@ -189,10 +235,8 @@ void FadeTo::update(double t)
 ActionPtr FadeTo::reverse() const
 {
     // A fade in undoes a fade out and the other way round; other fades have no inverse.
-    if (end_ == 255)
-        return std::make_shared<FadeTo>(duration_, 0);
-    if (end_ == 0)
-        return std::make_shared<FadeTo>(duration_, 255);
+    if (end_ == 255) return std::make_shared<FadeTo>(duration_, 0);
+    if (end_ == 0) return std::make_shared<FadeTo>(duration_, 255);
     return std::make_shared<FadeTo>(duration_, end_);
 }
 
@@ -201,34 +245,33 @@ ActionPtr FadeTo::reverse() const
 void ProgressFromTo::start(Node* target)
 {
     FiniteAction::start(target);
-    if (auto* p = dynamic_cast<HasPercentage*>(target); p && fromCurrent_)
-        from_ = p->percentage();
+    if (auto* p = dynamic_cast<HasPercentage*>(target); p && fromCurrent_) from_ = p->percentage();
 }
 
 void ProgressFromTo::update(double t)
 {
-    if (auto* p = dynamic_cast<HasPercentage*>(target_))
-        p->setPercentage(lerp(from_, to_, t));
+    if (auto* p = dynamic_cast<HasPercentage*>(target_)) p->setPercentage(lerp(from_, to_, t));
 }
 
-ActionPtr ProgressFromTo::reverse() const { return std::make_shared<ProgressFromTo>(duration_, to_, from_, false); }
+ActionPtr ProgressFromTo::reverse() const
+{
+    return std::make_shared<ProgressFromTo>(duration_, to_, from_, false);
+}
 
 Animate::Animate(std::vector<std::string> frames, double delayPerFrame)
-    : FiniteAction(static_cast<double>(frames.size()) * std::max(delayPerFrame, 0.0)), frames_(std::move(frames)),
-      delay_(std::max(delayPerFrame, 0.0))
+    : FiniteAction(static_cast<double>(frames.size()) * std::max(delayPerFrame, 0.0)),
+      frames_(std::move(frames)), delay_(std::max(delayPerFrame, 0.0))
 {
 }
 
 void Animate::update(double t)
 {
-    if (frames_.empty())
-        return;
+    if (frames_.empty()) return;
     const int last = static_cast<int>(frames_.size()) - 1;
     int index = last;
     if (t < 1.0 && delay_ > 0)
-        index = std::clamp(static_cast<int>(std::floor(t * duration_ / delay_ + kTimeSlack)), 0, last);
-    if (index == shown_)
-        return;
+        index = std::clamp(static_cast<int>(std::floor((t * duration_ + kTimeSlack) / delay_)), 0, last);
+    if (index == shown_) return;
     shown_ = index;
     if (auto* img = dynamic_cast<HasImage*>(target_))
         img->setImageFile(frames_[static_cast<std::size_t>(index)]);
@@ -249,8 +292,7 @@ constexpr double kBackOvershoot = 1.70158;
 
 double bounceTime(double t)
 {
-    if (t < 1 / 2.75)
-        return 7.5625 * t * t;
+    if (t < 1 / 2.75) return 7.5625 * t * t;
     if (t < 2 / 2.75)
     {
         t -= 1.5 / 2.75;
@@ -268,10 +310,8 @@ double bounceTime(double t)
 // Every ease is pinned to exactly 0 and 1 at its ends, whatever rounding the formula does there.
 template <class F> double pinned(double t, F f)
 {
-    if (t == 0.0)
-        return 0.0;
-    if (t == 1.0)
-        return 1.0;
+    if (t == 0.0) return 0.0;
+    if (t == 1.0) return 1.0;
     return f(t);
 }
 } // namespace
@@ -282,35 +322,54 @@ double backIn(double t)
 }
 double backOut(double t)
 {
-    return pinned(t, [](double x) {
-        const double u = x - 1;
-        return u * u * ((kBackOvershoot + 1) * u + kBackOvershoot) + 1;
-    });
+    return pinned(t,
+                  [](double x)
+                  {
+                      const double u = x - 1;
+                      return u * u * ((kBackOvershoot + 1) * u + kBackOvershoot) + 1;
+                  });
 }
 double backInOut(double t)
 {
-    return pinned(t, [](double x) {
-        const double s = kBackOvershoot * 1.525;
-        x *= 2;
-        if (x < 1)
-            return (x * x * ((s + 1) * x - s)) / 2;
-        x -= 2;
-        return (x * x * ((s + 1) * x + s)) / 2 + 1;
-    });
+    return pinned(t,
+                  [](double x)
+                  {
+                      const double s = kBackOvershoot * 1.525;
+                      x *= 2;
+                      if (x < 1) return (x * x * ((s + 1) * x - s)) / 2;
+                      x -= 2;
+                      return (x * x * ((s + 1) * x + s)) / 2 + 1;
+                  });
 }
-double bounceOut(double t) { return pinned(t, bounceTime); }
-double bounceIn(double t) { return pinned(t, [](double x) { return 1 - bounceTime(1 - x); }); }
+double bounceOut(double t)
+{
+    return pinned(t, bounceTime);
+}
+double bounceIn(double t)
+{
+    return pinned(t, [](double x) { return 1 - bounceTime(1 - x); });
+}
 double bounceInOut(double t)
 {
-    return pinned(t, [](double x) {
-        if (x < 0.5)
-            return (1 - bounceTime(1 - x * 2)) * 0.5;
-        return bounceTime(x * 2 - 1) * 0.5 + 0.5;
-    });
+    return pinned(t,
+                  [](double x)
+                  {
+                      if (x < 0.5) return (1 - bounceTime(1 - x * 2)) * 0.5;
+                      return bounceTime(x * 2 - 1) * 0.5 + 0.5;
+                  });
 }
-double sineIn(double t) { return pinned(t, [](double x) { return 1 - std::cos(x * M_PI / 2); }); }
-double sineOut(double t) { return pinned(t, [](double x) { return std::sin(x * M_PI / 2); }); }
-double sineInOut(double t) { return pinned(t, [](double x) { return -0.5 * (std::cos(M_PI * x) - 1); }); }
+double sineIn(double t)
+{
+    return pinned(t, [](double x) { return 1 - std::cos(x * M_PI / 2); });
+}
+double sineOut(double t)
+{
+    return pinned(t, [](double x) { return std::sin(x * M_PI / 2); });
+}
+double sineInOut(double t)
+{
+    return pinned(t, [](double x) { return -0.5 * (std::cos(M_PI * x) - 1); });
+}
 double in(double t, double rate)
 {
     return pinned(t, [rate](double x) { return std::pow(x, rate); });
@@ -321,12 +380,13 @@ double out(double t, double rate)
 }
 double inOut(double t, double rate)
 {
-    return pinned(t, [rate](double x) {
-        x *= 2;
-        if (x < 1)
-            return 0.5 * std::pow(x, rate);
-        return 1.0 - 0.5 * std::pow(2 - x, rate);
-    });
+    return pinned(t,
+                  [rate](double x)
+                  {
+                      x *= 2;
+                      if (x < 1) return 0.5 * std::pow(x, rate);
+                      return 1.0 - 0.5 * std::pow(2 - x, rate);
+                  });
 }
 } // namespace easing
 
@@ -341,7 +401,10 @@ void Ease::start(Node* target)
     inner_->start(target);
 }
 
-void Ease::stop() { inner_->stop(); }
+void Ease::stop()
+{
+    inner_->stop();
+}
 
 double Ease::apply(double t) const
 {
@@ -375,7 +438,10 @@ double Ease::apply(double t) const
     return t;
 }
 
-void Ease::update(double t) { inner_->update(apply(t)); }
+void Ease::update(double t)
+{
+    inner_->update(apply(t));
+}
 
 ActionPtr Ease::reverse() const
 {
@@ -422,17 +488,31 @@ void Instant::start(Node* target)
 
 void Instant::update(double)
 {
-    if (fired_)
-        return;
+    if (fired_) return;
     fired_ = true;
     fire();
 }
 
-void Show::fire() { target_->setVisible(true); }
-ActionPtr Show::reverse() const { return std::make_shared<Hide>(); }
-void Hide::fire() { target_->setVisible(false); }
-ActionPtr Hide::reverse() const { return std::make_shared<Show>(); }
-void Place::fire() { target_->setPosition(p_); }
+void Show::fire()
+{
+    target_->setVisible(true);
+}
+ActionPtr Show::reverse() const
+{
+    return std::make_shared<Hide>();
+}
+void Hide::fire()
+{
+    target_->setVisible(false);
+}
+ActionPtr Hide::reverse() const
+{
+    return std::make_shared<Show>();
+}
+void Place::fire()
+{
+    target_->setPosition(p_);
+}
 
 void Flip::fire()
 {
@@ -445,17 +525,20 @@ void Flip::fire()
     }
 }
 
-void RemoveSelf::fire() { target_->removeFromParent(cleanup_); }
+void RemoveSelf::fire()
+{
+    target_->removeFromParent(cleanup_);
+}
 
 void CallFunc::fire()
 {
-    if (fn_)
-        fn_();
+    if (fn_) fn_();
 }
 
 // --- Sequence --------------------------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<std::shared_ptr<FiniteAction>> parts) : FiniteAction(0), parts_(std::move(parts))
+Sequence::Sequence(std::vector<std::shared_ptr<FiniteAction>> parts)
+    : FiniteAction(0), parts_(std::move(parts))
 {
     std::erase(parts_, nullptr);
     double total = 0;
@@ -465,12 +548,11 @@ Sequence::Sequence(std::vector<std::shared_ptr<FiniteAction>> parts) : FiniteAct
     double at = 0;
     for (const auto& p : parts_)
     {
-        begins_.push_back(total > 0 ? at / total : 0);
+        begins_.push_back(at);
         at += p->duration();
-        ends_.push_back(total > 0 ? at / total : 0);
+        ends_.push_back(at);
     }
-    if (!ends_.empty() && total > 0)
-        ends_.back() = 1.0;
+    if (!ends_.empty()) ends_.back() = total;
     started_.assign(parts_.size(), 0);
     finished_.assign(parts_.size(), 0);
 }
@@ -494,12 +576,13 @@ void Sequence::stop()
 void Sequence::update(double t)
 {
     const int n = static_cast<int>(parts_.size());
+    // In seconds, so a short part before a very long one keeps its own length.
+    const double now = t >= 1.0 ? duration_ : t * duration_;
     int reached = -1;
     for (int i = 0; i < n; ++i)
     {
         const auto k = static_cast<std::size_t>(i);
-        if (i > 0 && t < begins_[k] - kTimeSlack)
-            break;
+        if (i > 0 && now < begins_[k] - kTimeSlack) break;
         reached = i;
         if (!started_[k])
         {
@@ -508,22 +591,20 @@ void Sequence::update(double t)
             parts_[k]->start(target_);
         }
         current_ = i;
-        if (t >= ends_[k] - kTimeSlack && (t >= 1.0 || ends_[k] < 1.0))
+        if (now >= ends_[k] - kTimeSlack && (t >= 1.0 || ends_[k] < duration_))
         {
             if (!finished_[k])
             {
                 finished_[k] = 1;
                 parts_[k]->update(1.0);
-                if (halted_)
-                    return; // the part removed or stopped its node: the rest must not run
+                if (halted_) return; // the part removed or stopped its node: the rest must not run
                 parts_[k]->stop();
             }
             continue;
         }
         const double span = ends_[k] - begins_[k];
-        parts_[k]->update(span > 0 ? (t - begins_[k]) / span : 1.0);
-        if (halted_)
-            return;
+        parts_[k]->update(span > 0 ? (now - begins_[k]) / span : 1.0);
+        if (halted_) return;
         break;
     }
     // An ease that swings back (bounce) rewinds the moves it has passed; instants stay fired.
@@ -569,30 +650,26 @@ void Spawn::stop()
 {
     halted_ = true;
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (!finished_[i])
-            parts_[i]->stop();
+        if (!finished_[i]) parts_[i]->stop();
 }
 
 void Spawn::update(double t)
 {
     for (std::size_t i = 0; i < parts_.size(); ++i)
     {
-        if (finished_[i])
-            continue;
+        if (finished_[i]) continue;
         const double d = parts_[i]->duration();
         const double local = (d > 0 && t < 1.0) ? t * duration_ / d : 1.0;
-        if (local >= 1.0 - kTimeSlack)
+        if (local >= 1.0 - slackOf(d))
         {
             finished_[i] = 1;
             parts_[i]->update(1.0);
-            if (halted_)
-                return;
+            if (halted_) return;
             parts_[i]->stop();
         }
         else
             parts_[i]->update(local);
-        if (halted_)
-            return;
+        if (halted_) return;
     }
 }
 
@@ -613,7 +690,8 @@ constexpr unsigned kMaxInstantRepeatsPerStep = 100000;
 } // namespace
 
 Repeat::Repeat(std::shared_ptr<FiniteAction> inner, unsigned times)
-    : FiniteAction(inner ? inner->duration() * times : 0), inner_(std::move(inner)), times_(inner_ ? times : 0)
+    : FiniteAction(inner ? inner->duration() * times : 0), inner_(std::move(inner)),
+      times_(inner_ ? times : 0)
 {
 }
 
@@ -633,22 +711,20 @@ void Repeat::start(Node* target)
 void Repeat::stop()
 {
     halted_ = true;
-    if (innerRunning_)
-        inner_->stop();
+    if (innerRunning_) inner_->stop();
     innerRunning_ = false;
 }
 
 void Repeat::update(double t)
 {
-    if (times_ == 0)
-        return;
+    if (times_ == 0) return;
     const double total = t >= 1.0 ? static_cast<double>(times_) : t * times_;
     unsigned steps = 0;
-    while (completed_ < times_ && total >= completed_ + 1.0 - kTimeSlack)
+    const double slack = slackOf(inner_->duration());
+    while (completed_ < times_ && total >= completed_ + 1.0 - slack)
     {
         inner_->update(1.0);
-        if (halted_)
-            return;
+        if (halted_) return;
         inner_->stop();
         innerRunning_ = false;
         ++completed_;
@@ -664,11 +740,13 @@ void Repeat::update(double t)
             break;
         }
     }
-    if (completed_ < times_)
-        inner_->update(total - completed_);
+    if (completed_ < times_) inner_->update(total - completed_);
 }
 
-ActionPtr Repeat::reverse() const { return std::make_shared<Repeat>(reversed(inner_), times_); }
+ActionPtr Repeat::reverse() const
+{
+    return std::make_shared<Repeat>(reversed(inner_), times_);
+}
 
 void RepeatForever::start(Node* target)
 {
@@ -678,9 +756,15 @@ void RepeatForever::start(Node* target)
     inner_->start(target);
 }
 
-void RepeatForever::stop() { inner_->stop(); }
+void RepeatForever::stop()
+{
+    inner_->stop();
+}
 
-double RepeatForever::duration() const { return std::numeric_limits<double>::infinity(); }
+double RepeatForever::duration() const
+{
+    return std::numeric_limits<double>::infinity();
+}
 
 void RepeatForever::step(double dt)
 {
@@ -708,6 +792,9 @@ void RepeatForever::step(double dt)
     inner_->update(elapsed_ / d);
 }
 
-ActionPtr RepeatForever::reverse() const { return std::make_shared<RepeatForever>(reversed(inner_)); }
+ActionPtr RepeatForever::reverse() const
+{
+    return std::make_shared<RepeatForever>(reversed(inner_));
+}
 
 } // namespace engine

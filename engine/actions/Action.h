@@ -383,7 +383,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<FiniteAction>> parts_;
-    std::vector<double> begins_, ends_; // normalised boundaries
+    std::vector<double> begins_, ends_; // boundaries of the parts, in seconds
     std::vector<char> started_, finished_;
     int current_ = -1;
     bool halted_ = false; // stopped from inside one of its parts (the node was cleaned up)

@@ -24,7 +24,10 @@ struct Stage
     void seconds(double s) { driver.tick(1 + static_cast<int>(std::lround(s * 60))); }
 };
 
-double refBackIn(double t) { return t * t * ((1.70158 + 1) * t - 1.70158); }
+double refBackIn(double t)
+{
+    return t * t * ((1.70158 + 1) * t - 1.70158);
+}
 double refBackOut(double t)
 {
     const double u = t - 1;
@@ -32,15 +35,15 @@ double refBackOut(double t)
 }
 double refBounceOut(double t)
 {
-    if (t < 1 / 2.75)
-        return 7.5625 * t * t;
-    if (t < 2 / 2.75)
-        return 7.5625 * (t - 1.5 / 2.75) * (t - 1.5 / 2.75) + 0.75;
-    if (t < 2.5 / 2.75)
-        return 7.5625 * (t - 2.25 / 2.75) * (t - 2.25 / 2.75) + 0.9375;
+    if (t < 1 / 2.75) return 7.5625 * t * t;
+    if (t < 2 / 2.75) return 7.5625 * (t - 1.5 / 2.75) * (t - 1.5 / 2.75) + 0.75;
+    if (t < 2.5 / 2.75) return 7.5625 * (t - 2.25 / 2.75) * (t - 2.25 / 2.75) + 0.9375;
     return 7.5625 * (t - 2.625 / 2.75) * (t - 2.625 / 2.75) + 0.984375;
 }
-double refBounceIn(double t) { return 1 - refBounceOut(1 - t); }
+double refBounceIn(double t)
+{
+    return 1 - refBounceOut(1 - t);
+}
 double refBounceInOut(double t)
 {
     return t < 0.5 ? (1 - refBounceOut(1 - 2 * t)) / 2 : refBounceOut(2 * t - 1) / 2 + 0.5;
@@ -124,8 +127,10 @@ TEST(Actions, InstantsAtSequenceBoundariesFireWhenThePartBeforeThemEnds)
 {
     Stage s;
     std::vector<std::pair<std::string, long>> log;
-    auto mark = [&](std::string what) { return call([&, what] { log.emplace_back(what, s.driver.frame()); }); };
-    s.node->run(sequence(mark("start"), moveTo(0.5, {30, 0}), mark("a"), hide(), mark("b"), delay(0.5), mark("end")));
+    auto mark = [&](std::string what)
+    { return call([&, what] { log.emplace_back(what, s.driver.frame()); }); };
+    s.node->run(
+        sequence(mark("start"), moveTo(0.5, {30, 0}), mark("a"), hide(), mark("b"), delay(0.5), mark("end")));
     s.driver.tick(); // frame 1: first step
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], std::make_pair(std::string("start"), 1L));
@@ -190,6 +195,55 @@ TEST(Actions, RepeatZeroNAndForever)
     EXPECT_EQ(f.node->numberOfRunningActions(), 1);
     f.node->stopAllActions();
     EXPECT_EQ(f.node->numberOfRunningActions(), 0);
+}
+
+TEST(Actions, AShortDelayBeforeARepeatOfTheLargestCountTakesItsOwnTime)
+{
+    // A hint shown until hidden: wait, then glide again and again; the whole lasts about 10^10 s.
+    Stage s;
+    s.node->setPosition(0, 0);
+    s.node->setOpacity(0);
+    const Act glide = sequence(fadeTo(0, 255), moveTo(1, {100, 0}), fadeTo(0.5, 0), place({0, 0}));
+    s.node->run(sequence(delay(4), repeat(glide, 4294967295u), fadeTo(0, 0)));
+    auto expectWaiting = [&](const char* when)
+    {
+        EXPECT_EQ(s.node->opacity(), 0) << when;
+        EXPECT_EQ(s.node->position(), Vec2(0, 0)) << when;
+    };
+    s.seconds(0.1);
+    expectWaiting("at 0.1 s");
+    s.driver.tick(228);
+    expectWaiting("at 3.9 s");
+    s.driver.tick(6); // 4 s: the first glide begins
+    EXPECT_EQ(s.node->opacity(), 255);
+    EXPECT_NEAR(s.node->position().x, 0, 1e-3);
+    s.driver.tick(30);
+    EXPECT_NEAR(s.node->position().x, 50, 1e-3);
+    s.driver.tick(90); // 6 s: halfway through the second glide's move
+    EXPECT_EQ(s.node->opacity(), 255);
+    EXPECT_NEAR(s.node->position().x, 50, 1e-3);
+
+    // A call-back after a short part fires on time, also inside a repeat of such a sequence.
+    struct Case
+    {
+        const char* name;
+        Act (*build)(Act mark);
+        long frame;
+    };
+    const Case cases[] = {
+        {"after 0.1 s", [](Act mark) { return sequence(delay(0.1), mark, repeat(delay(1), 4294967295u)); },
+         7},
+        {"inside a repeat, after 2 s",
+         [](Act mark) { return repeat(sequence(delay(2), mark, repeat(delay(1), 4294967295u)), 2); }, 121},
+    };
+    for (const Case& c : cases)
+    {
+        Stage t;
+        long firedAt = -1;
+        t.node->run(c.build(call([&] { firedAt = t.driver.frame(); })));
+        t.driver.tick(200);
+        EXPECT_EQ(firedAt, c.frame) << c.name;
+    }
 }
 
 TEST(Actions, AnEndCallBackStillSeesItsSequenceRunning)

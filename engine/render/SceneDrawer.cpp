@@ -312,13 +312,14 @@ HeadlessRenderer& headless()
     return h;
 }
 
-bool savePicture(const std::string& path, int w, int h, const std::function<void(SceneDrawer&)>& draw)
+bool savePicture(const std::string& path, int w, int h,
+                 const std::function<void(SceneDrawer&, RenderBackend&)>& draw)
 {
     const Size design = director().winSize();
     auto frame = [&](RenderBackend& b)
     {
         SceneDrawer drawer(b);
-        draw(drawer);
+        draw(drawer, b);
     };
     std::string error;
     bool ok = g_pictureBackend
@@ -332,18 +333,21 @@ bool savePicture(const std::string& path, int w, int h, const std::function<void
 void installPictureRenderer(RenderBackend* backend)
 {
     g_pictureBackend = backend;
-    setPictureRenderer([](Node* root, int w, int h, const std::string& path)
-                       { return savePicture(path, w, h, [root](SceneDrawer& d) { d.drawTree(root); }); });
+    setPictureRenderer(
+        [](Node* root, int w, int h, const std::string& path)
+        { return savePicture(path, w, h, [root](SceneDrawer& d, RenderBackend&) { d.drawTree(root); }); });
 }
 
-bool saveScreenshot(const std::string& path, int frameW, int frameH, RenderBackend* backend)
+bool saveScreenshot(const std::string& path, int frameW, int frameH,
+                    const std::function<void(RenderBackend&)>& overTheGame)
 {
-    RenderBackend* previous = g_pictureBackend;
-    if (backend) g_pictureBackend = backend;
     // The screen as shown, fade included.
-    const bool ok = savePicture(path, frameW, frameH, [](SceneDrawer& d) { d.drawShown(director()); });
-    g_pictureBackend = previous;
-    return ok;
+    return savePicture(path, frameW, frameH,
+                       [&](SceneDrawer& d, RenderBackend& b)
+                       {
+                           d.drawShown(director());
+                           if (overTheGame) overTheGame(b);
+                       });
 }
 
 } // namespace engine

@@ -48,7 +48,9 @@ private:
 // renderer), or, with none, through a headless EGL context made when first needed.
 void installPictureRenderer(RenderBackend* backend = nullptr);
 // Writes the frame as the director would show it now as a PNG of frameW × frameH (screenshots
-// asked on the command line). Headless without a context: a warning and a transparent picture.
-bool saveScreenshot(const std::string& path, int frameW, int frameH, RenderBackend* backend = nullptr);
+// asked on the command line), with what the host draws over the game (`overTheGame`, in design
+// space) on top. Headless without a context: a warning and a transparent picture.
+bool saveScreenshot(const std::string& path, int frameW, int frameH,
+                    const std::function<void(RenderBackend&)>& overTheGame = {});
 
 } // namespace engine

@@ -3,7 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/media/RenderTexture.h"
+#include "engine/media/Image.h"
 #include "engine/platform/Services.h"
 
 #include "engine/render/GlRenderer.h"
@@ -18,12 +18,6 @@ namespace desktop
 {
 namespace
 {
-SceneDrawer& drawerSlot()
-{
-    static SceneDrawer drawer;
-    return drawer;
-}
-
 void quad(engine::RenderBackend& b, float x, float y, float w, float h, std::uint8_t r, std::uint8_t g,
           std::uint8_t bl, std::uint8_t a = 255)
 {
@@ -57,21 +51,8 @@ void label(engine::RenderBackend& b, float centreX, float centreY, float cell)
 }
 } // namespace
 
-void setSceneDrawer(SceneDrawer drawer)
+void drawAdOverlay(engine::RenderBackend& b, const engine::Director& d)
 {
-    drawerSlot() = std::move(drawer);
-}
-
-const SceneDrawer& sceneDrawer()
-{
-    return drawerSlot();
-}
-
-void drawHostOverlay(engine::RenderBackend& b, const engine::Director& d)
-{
-    if (const double fade = d.fadeOverlay(); fade > 0)
-        b.fadeOverlay(static_cast<std::uint8_t>(std::lround(std::clamp(fade, 0.0, 1.0) * 255)));
-
     const engine::Ads& ads = *engine::services().ads;
     const engine::Size design = d.winSize();
     if (ads.isCovering())
@@ -89,17 +70,26 @@ void drawHostOverlay(engine::RenderBackend& b, const engine::Director& d)
     }
 }
 
+bool saveScreenshot(const std::string& path, int frameW, int frameH)
+{
+    return engine::saveScreenshot(path, frameW, frameH,
+                                  [](engine::RenderBackend& b) { drawAdOverlay(b, engine::director()); });
+}
+
 struct WindowRenderer::Impl
 {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<engine::GlRenderer> renderer;
+    // The window's tree walk, kept for the run: it holds the text pictures it made.
+    std::unique_ptr<engine::SceneDrawer> walk;
 
     ~Impl()
     {
         if (context)
         {
             SDL_GL_MakeCurrent(window, context);
+            walk.reset();
             renderer.reset();
             SDL_GL_DeleteContext(context);
         }
@@ -120,6 +110,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window* window, std::
     SDL_GL_SetSwapInterval(1);
     impl->renderer = engine::GlRenderer::create(error);
     if (!impl->renderer) return nullptr;
+    impl->walk = std::make_unique<engine::SceneDrawer>(*impl->renderer);
     std::unique_ptr<WindowRenderer> out(new WindowRenderer());
     out->impl_ = std::move(impl);
     return out;
@@ -140,15 +131,14 @@ void WindowRenderer::present()
     engine::GlRenderer& r = *impl_->renderer;
     const engine::Size design = d.winSize();
     r.beginFrame(w, h, design.width, design.height);
-    if (const SceneDrawer& draw = sceneDrawer(); draw && d.sceneToDraw()) draw(r, d.sceneToDraw());
-    drawHostOverlay(r, d);
+    impl_->walk->drawShown(d);
+    drawAdOverlay(r, d);
     r.endFrame();
     SDL_GL_SwapWindow(impl_->window);
 }
 
 void installPictureRenderer(WindowRenderer* window)
 {
-    if (!sceneDrawer()) return; // until the tree can be drawn, pictures stay the engine's blank ones
     engine::installPictureRenderer(window ? window->backend() : nullptr);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/Director.h"
 #include "engine/render/RenderTypes.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,15 +12,13 @@ struct SDL_Window;
 namespace desktop
 {
 
-// Draws the tree under `root` into a frame that has begun (the renderer's tree walk plugs in here).
-// Until one is set, frames show only what the host draws itself and pictures come out blank.
-using SceneDrawer = std::function<void(engine::RenderBackend&, engine::Node* root)>;
-void setSceneDrawer(SceneDrawer drawer);
-const SceneDrawer& sceneDrawer();
+// The host's own layer over the game: the simulated ads (a labelled strip at the bottom for the
+// banner, a full cover for the interstitial and the rewarded video), in design space.
+void drawAdOverlay(engine::RenderBackend& backend, const engine::Director& director);
 
-// The host's own layer over the scene: the scene fade and the simulated ads (a labelled strip at the
-// bottom for the banner, a full cover for the interstitial and the rewarded video).
-void drawHostOverlay(engine::RenderBackend& backend, const engine::Director& director);
+// A PNG of frameW × frameH at `path` showing what the window shows now: the scene, its fade and the
+// ads over it. Headless, through a context made when first needed (or a transparent picture).
+bool saveScreenshot(const std::string& path, int frameW, int frameH);
 
 // The window's GLES2 context and renderer. Null from create() where the window has no GLES2
 // (the game still runs; the window stays black).
@@ -43,9 +40,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Installs engine::setPictureRenderer for render-to-texture and screenshots once a scene drawer is
-// set: through the window's renderer when there is one, else through a headless EGL context made
-// when the first picture is wanted.
+// Installs engine::setPictureRenderer for render-to-texture and screenshots: through the window's
+// renderer when there is one, else through a headless EGL context made when the first picture is
+// wanted.
 void installPictureRenderer(WindowRenderer* window);
 
 } // namespace desktop

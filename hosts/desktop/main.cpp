@@ -263,23 +263,12 @@ bool handleEvent(const SDL_Event& e, Window& w, InputPort& input)
     return true;
 }
 
-// A PNG of the screen at `file`: the engine's picture of the scene being drawn, at the frame size.
+// A PNG of the screen at `file`: what the window shows, at the frame size.
 bool screenshot(const std::string& file)
 {
-    const fs::path target(file);
-    const std::string name = target.filename().string();
-    if (name.empty()) return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (fs::path(file).filename().empty()) return false;
     const engine::Size frame = engine::director().frameSize();
-    // Pictures are written into the writable folder: point it at the target's folder for this one.
-    engine::FileUtils& files = engine::fileUtils();
-    const std::string writable = files.writablePath();
-    files.setWritablePath(folder.string());
-    const std::string written =
-        engine::saveNodePicture(engine::director().sceneToDraw(), static_cast<int>(frame.width),
-                                static_cast<int>(frame.height), name);
-    files.setWritablePath(writable);
-    return !written.empty();
+    return saveScreenshot(file, static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 } // namespace
 
@@ -410,15 +399,6 @@ int main(int argc, char** argv)
     director.setFrameSize(w.window
                               ? w.drawableSize()
                               : engine::Size(static_cast<float>(o.frameW), static_cast<float>(o.frameH)));
-    // The window's tree walk, kept for the run (it holds the text pictures it made there) and
-    // declared after the window, so it goes first. Headless frames draw nothing.
-    std::unique_ptr<engine::SceneDrawer> walk;
-    setSceneDrawer(
-        [&walk](engine::RenderBackend& backend, engine::Node* root)
-        {
-            if (!walk) walk = std::make_unique<engine::SceneDrawer>(backend);
-            walk->drawTree(root);
-        });
     installPictureRenderer(w.renderer.get());
 
     // --- The game ---

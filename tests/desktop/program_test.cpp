@@ -3,6 +3,7 @@
 
 #include "engine/media/Image.h"
 
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -312,6 +313,62 @@ TEST(Program, HeadlessScreenshotIsAnRgbaPngOfTheFrameSize)
         EXPECT_TRUE(varied) << "the picture shows the scene, not a flat fill";
     }
     EXPECT_FALSE(fs::exists(dir / "data/timed.png")); // the writable folder is left as it was
+}
+
+TEST(Program, ScreenshotsShowTheSimulatedAdsAsTheWindowDoes)
+{
+    // The banner on the title, then the road to the loading scene, whose interstitial covers the
+    // game. The banner squeezes the scenes toward their top, so the taps are at squeezed points.
+    TempDir dir;
+    writeFile(dir / "ads.txt", "wait 3\n"
+                               "screenshot " +
+                                   (dir / "banner.png") +
+                                   "\n"
+                                   "wait 1\n"
+                                   "tap 130 193\n" // play
+                                   "wait 3\n"
+                                   "tap 692 275\n" // patient 4
+                                   "wait 2\n"
+                                   "tap 620 538\n" // the name field
+                                   "type Zoë\n"
+                                   "tap 620 406\n" // the age field
+                                   "type 7\n"
+                                   "enter\n"
+                                   "tap 515 293\n" // OK
+                                   "wait 3.5\n"    // the fade and 2 s of the loading scene
+                                   "screenshot " +
+                                   (dir / "cover.png") +
+                                   "\n"
+                                   "dump " +
+                                   (dir / "cover.json") + "\n");
+    const auto r = runProgram(headless(dir, {"--ads", "simulated", "--script", dir / "ads.txt"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(json(dir / "cover.json")["scene"], "loading_add");
+    if (r.err.find("no headless OpenGL ES context") != std::string::npos)
+        GTEST_SKIP() << "no headless OpenGL ES context: the pictures are transparent";
+
+    struct Case
+    {
+        const char* picture;
+        int x, y; // frame pixels, y down
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {
+        {"banner.png", 20, 767, {255, 214, 90, 255}},   // the banner strip, bottom row
+        {"banner.png", 1000, 679, {255, 214, 90, 255}}, // its top row
+        {"cover.png", 20, 20, {250, 250, 245, 255}},    // the interstitial over the loading scene
+        {"cover.png", 1000, 740, {250, 250, 245, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        const auto image = engine::decodePng(dir / c.picture, &error);
+        ASSERT_TRUE(image) << c.picture << ": " << error;
+        ASSERT_EQ(image->width, 1024);
+        const std::uint8_t* p = &image->pixels[static_cast<std::size_t>((c.y * 1024 + c.x) * 4)];
+        EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), c.rgba)
+            << c.picture << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST(Program, HeadlessAutoplayEndsWhenThePlayerIsDone)

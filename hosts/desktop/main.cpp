@@ -41,6 +41,7 @@ volatile std::sig_atomic_t gSignalled = 0;
 extern "C" void onSignal(int)
 {
     gSignalled = 1;
+    SdlMessageBox::closeForSignal(); // a dialog open now would keep the loop from seeing the flag
 }
 
 void catchSignals()
@@ -378,6 +379,7 @@ int main(int argc, char** argv)
     {
         DesktopServiceOptions so;
         so.headless = o.headless;
+        so.answerDialogs = !o.script.empty() || !o.record.empty() || o.monkey > 0 || o.autoplay;
         so.dataDir = dataDir;
         so.ads = o.ads;
         so.resolveAsset = [](const std::string& name) { return engine::fileUtils().fullPathFor(name); };

@@ -69,10 +69,10 @@ RunResult runProgram(const std::vector<std::string>& args, const RunOptions& opt
     for (char** e = environ; *e; ++e)
     {
         const std::string entry = *e;
-        const bool replaced = std::any_of(options.env.begin(), options.env.end(),
-                                          [&](const std::string& own) { return nameOf(own) == nameOf(entry); });
-        if (!replaced)
-            envStrings.push_back(entry);
+        const bool replaced =
+            std::any_of(options.env.begin(), options.env.end(),
+                        [&](const std::string& own) { return nameOf(own) == nameOf(entry); });
+        if (!replaced) envStrings.push_back(entry);
     }
     envStrings.insert(envStrings.end(), options.env.begin(), options.env.end());
     std::vector<char*> envp;
@@ -94,8 +94,9 @@ RunResult runProgram(const std::vector<std::string>& args, const RunOptions& opt
     int status = 0;
     while (true)
     {
-        if (!terminated && options.terminateAfter.count() > 0 &&
-            std::chrono::steady_clock::now() > start + options.terminateAfter)
+        if (!terminated && ((options.terminateAfter.count() > 0 &&
+                             std::chrono::steady_clock::now() > start + options.terminateAfter) ||
+                            (options.terminateWhen && options.terminateWhen())))
         {
             ::kill(pid, SIGTERM);
             terminated = true;

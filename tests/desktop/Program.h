@@ -3,6 +3,7 @@
 // printed.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct RunOptions
     std::vector<std::string> env; // NAME=VALUE added to the environment
     // Sends SIGTERM after this long when not zero (as a desktop session ending would).
     std::chrono::milliseconds terminateAfter{0};
+    // Sends SIGTERM once this says so (asked every few milliseconds while the program runs).
+    std::function<bool()> terminateWhen;
     // The program to run instead of mediplume (argv[0] of `args` then is the first argument).
     std::string program;
 };

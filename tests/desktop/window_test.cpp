@@ -1,15 +1,18 @@
 // The windowed program under a virtual X server: a real mouse click and a real Escape key go through
-// SDL's event path into the game, and the recording shows them. Skipped where Xvfb or xdotool is
-// missing.
+// SDL's event path into the game, and the recording shows them; dialogs never hold up a driven run,
+// and a signal ends the program while one is open. The server runs with and without fonts (SDL can
+// show its dialogs only with fonts). Skipped where Xvfb or xdotool is missing.
 #include "Program.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -36,11 +39,38 @@ bool onPath(const std::string& program)
     return false;
 }
 
-// An Xvfb server on a free display, killed with the object.
+// A folder of X fonts made from a TrueType font of the system: SDL's dialogs need a proportional
+// font on the X server. Empty where the font is missing.
+class XFonts
+{
+public:
+    XFonts()
+    {
+        const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::error_code ec;
+        if (!fs::exists(font, ec)) return;
+        fs::create_symlink(font, folder_.path() / "DejaVuSans.ttf", ec);
+        if (ec) return;
+        writeFile(folder_ / "fonts.dir",
+                  "2\n"
+                  "DejaVuSans.ttf -misc-dejavu sans-medium-r-normal--0-0-0-0-p-0-iso10646-1\n"
+                  "DejaVuSans.ttf -misc-dejavu sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n");
+        ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    std::string path() const { return folder_.path().string(); }
+
+private:
+    TempDir folder_;
+    bool ready_ = false;
+};
+
+// An Xvfb server on a free display, with the given font folder (none: the server's built-in fonts
+// only, as on a machine without X fonts), killed with the object.
 class VirtualScreen
 {
 public:
-    VirtualScreen()
+    explicit VirtualScreen(const std::string& fontFolder = {})
     {
         for (int n = 91; n < 160; ++n)
             if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
@@ -51,7 +81,10 @@ public:
                 break;
             }
         if (display_.empty()) return;
-        std::vector<std::string> args = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {
+            "Xvfb", display_,      "-screen",
+            "0",    "1024x768x24", "-nolisten",
+            "tcp",  "-fp",         fontFolder.empty() ? "built-ins" : "built-ins," + fontFolder};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -90,33 +123,34 @@ RunOptions onScreen(const VirtualScreen& screen, std::chrono::seconds limit = st
     o.limit = limit;
     return o;
 }
-} // namespace
 
-TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
+// How the game runs on the virtual screen.
+RunOptions gameOn(const VirtualScreen& screen)
 {
-    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    VirtualScreen screen;
-    if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
-
-    TempDir dir;
-    // The run ends by itself; the input comes from the X server, not from the script.
-    writeFile(dir / "s.txt", "wait 9\nquit\n");
     RunOptions game;
     game.env = {"DISPLAY=" + screen.display(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
                 // Mesa and Xlib keep allocations to the end of the process that are not ours.
                 "ASAN_OPTIONS=detect_leaks=0"};
     game.limit = std::chrono::seconds(90);
-    desktop_test::RunResult result;
-    std::thread run(
-        [&]
-        {
-            result =
-                runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
-                            dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end", dir / "end.json"},
-                           game);
-        });
+    return game;
+}
 
-    // Wait for the window, then click the title's middle and, once its fade is over, press Escape.
+// The top-level windows called "Mediplume": the game's, and a dialog's while one is open.
+int windowsNamedMediplume(const VirtualScreen& screen)
+{
+    RunOptions o = onScreen(screen);
+    o.program = "xwininfo";
+    const auto tree = runProgram({"-root", "-children"}, o);
+    int count = 0;
+    for (std::size_t at = tree.out.find("\"Mediplume\""); at != std::string::npos;
+         at = tree.out.find("\"Mediplume\"", at + 1))
+        ++count;
+    return count;
+}
+
+// The game's window once it is there, and where it is; empty when none appeared.
+std::string findGameWindow(const VirtualScreen& screen, int& x, int& y)
+{
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i)
     {
@@ -125,44 +159,137 @@ TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
         ids >> window;
         if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (window.empty()) return window;
+    const auto geometry = runProgram({"getwindowgeometry", "--shell", window}, onScreen(screen));
+    std::stringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.starts_with("X=")) x = std::stoi(line.substr(2));
+        if (line.starts_with("Y=")) y = std::stoi(line.substr(2));
+    }
+    return window;
+}
+
+bool haveXTools()
+{
+    return onPath("Xvfb") && onPath("xdotool") && onPath("xwininfo");
+}
+} // namespace
+
+TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
+{
+    if (!haveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
+    XFonts fonts;
+    // With fonts SDL could open the exit prompt the Escape asks for; a scripted run answers it.
+    for (const bool withFonts : {false, true})
+    {
+        SCOPED_TRACE(withFonts ? "with X fonts" : "without X fonts");
+        if (withFonts && !fonts.ready())
+        {
+            std::cout << "no DejaVuSans.ttf: the run with X fonts is left out\n";
+            continue;
+        }
+        VirtualScreen screen(withFonts ? fonts.path() : std::string());
+        if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
+
+        TempDir dir;
+        // The run ends by itself; the input comes from the X server, not from the script.
+        writeFile(dir / "s.txt", "wait 9\nquit\n");
+        desktop_test::RunResult result;
+        std::thread run(
+            [&]
+            {
+                result = runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
+                                     dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end",
+                                     dir / "end.json"},
+                                    gameOn(screen));
+            });
+
+        // Wait for the window, then click the title's middle and, once its fade is over, press Escape.
+        int x = 0, y = 0;
+        const std::string window = findGameWindow(screen, x, y);
+        if (!window.empty())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
+            runProgram(
+                {"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
+                onScreen(screen));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            runProgram({"key", "Escape"}, onScreen(screen));
+        }
+        run.join();
+
+        ASSERT_FALSE(window.empty()) << "no window appeared\n" << result.err;
+        ASSERT_FALSE(result.timedOut) << result.err;
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string recording = readFile(dir / "rec.txt");
+        EXPECT_NE(recording.find("down 512 299.52\n"), std::string::npos) << recording;
+        EXPECT_NE(recording.find("up 512 299.52\n"), std::string::npos) << recording;
+        EXPECT_NE(recording.find("key back"), std::string::npos) << recording;
+        const auto end = nlohmann::json::parse(readFile(dir / "end.json"), nullptr, false);
+        ASSERT_FALSE(end.is_discarded()) << result.err;
+        EXPECT_EQ(end["frame_size"]["w"], 800);
+        EXPECT_EQ(end["frame_size"]["h"], 600);
+        EXPECT_EQ(end["message_boxes"].size(), 1u) << "the exit prompt was asked and answered no";
+
+        // The same input replayed headless reaches the same scene on the same frame.
+        const auto replay =
+            runProgram({"--headless", "--seed", "3", "--frame", "800x600", "--data", dir / "data2",
+                        "--script", dir / "rec.txt", "--dump-at", "end", dir / "replay.json"});
+        ASSERT_EQ(replay.status, 0) << replay.err;
+        const auto again = nlohmann::json::parse(readFile(dir / "replay.json"), nullptr, false);
+        EXPECT_EQ(again["frame"], end["frame"]);
+        EXPECT_EQ(again["scene"], end["scene"]);
+        EXPECT_EQ(again["tree"], end["tree"]);
+    }
+}
+
+TEST(Window, SigtermEndsTheProgramWhileTheExitPromptIsOpen)
+{
+    if (!haveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
+    XFonts fonts;
+    if (!fonts.ready()) GTEST_SKIP() << "no DejaVuSans.ttf for the X server: SDL cannot open its dialog";
+    VirtualScreen screen(fonts.path());
+    if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
+
+    // Played, not driven: the Escape on the title opens the modal exit prompt, which stays open.
+    TempDir dir;
+    std::atomic<bool> promptOpen = false;
+    RunOptions game = gameOn(screen);
+    game.terminateWhen = [&] { return promptOpen.load(); };
+    desktop_test::RunResult result;
+    std::thread run(
+        [&]
+        {
+            result = runProgram({"--seed", "3", "--data", dir / "data", "--dump-at", "end", dir / "end.json"},
+                                game);
+        });
+
     int x = 0, y = 0;
+    const std::string window = findGameWindow(screen, x, y);
     if (!window.empty())
     {
-        const auto geometry = runProgram({"getwindowgeometry", "--shell", window}, onScreen(screen));
-        std::stringstream lines(geometry.out);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.starts_with("X=")) x = std::stoi(line.substr(2));
-            if (line.starts_with("Y=")) y = std::stoi(line.substr(2));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
-        runProgram({"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
-                   onScreen(screen));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the title hears keys after 1 s
         runProgram({"key", "Escape"}, onScreen(screen));
+        for (int i = 0; i < 200 && !promptOpen; ++i)
+        {
+            if (windowsNamedMediplume(screen) >= 2) promptOpen = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
+    const bool opened = promptOpen;
+    promptOpen = true; // ends the run in any case
     run.join();
 
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << result.err;
-    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(opened) << "the exit prompt did not open\n" << result.err;
+    ASSERT_FALSE(result.timedOut) << "the open dialog kept the signal from ending the program\n"
+                                  << result.err;
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::string recording = readFile(dir / "rec.txt");
-    EXPECT_NE(recording.find("down 512 299.52\n"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("up 512 299.52\n"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("key back"), std::string::npos) << recording;
+    EXPECT_TRUE(fs::exists(dir / "data/store.json")) << "the store was flushed";
     const auto end = nlohmann::json::parse(readFile(dir / "end.json"), nullptr, false);
     ASSERT_FALSE(end.is_discarded()) << result.err;
-    EXPECT_EQ(end["frame_size"]["w"], 800);
-    EXPECT_EQ(end["frame_size"]["h"], 600);
-
-    // The same input replayed headless reaches the same scene on the same frame.
-    const auto replay =
-        runProgram({"--headless", "--seed", "3", "--frame", "800x600", "--data", dir / "data2", "--script",
-                    dir / "rec.txt", "--dump-at", "end", dir / "replay.json"});
-    ASSERT_EQ(replay.status, 0) << replay.err;
-    const auto again = nlohmann::json::parse(readFile(dir / "replay.json"), nullptr, false);
-    EXPECT_EQ(again["frame"], end["frame"]);
-    EXPECT_EQ(again["scene"], end["scene"]);
-    EXPECT_EQ(again["tree"], end["tree"]);
+    EXPECT_EQ(end["message_boxes"].size(), 1u);
+    EXPECT_EQ(end["scene"], "Main_Screen");
 }

@@ -18,7 +18,7 @@ engine::Services makeDesktopServices(const DesktopServiceOptions& options)
         s.audio = std::make_unique<SdlAudio>(options.resolveAsset);
         s.urlOpener = std::make_unique<DesktopUrlOpener>();
     }
-    s.messageBox = std::make_unique<SdlMessageBox>(!options.headless);
+    s.messageBox = std::make_unique<SdlMessageBox>(!options.headless && !options.answerDialogs);
     s.store =
         std::make_unique<engine::FileStore>(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     if (options.ads == "simulated") s.ads = std::make_unique<engine::SimulatedAds>();

@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   clang libclang-rt-14-dev clang-format \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev \
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev libfreetype-dev \
   libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev \
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 mesa-utils \
   lame fonts-dejavu-core fonts-comic-neue \

@@ -126,11 +126,10 @@ engine::RenderBackend* WindowRenderer::backend()
 void WindowRenderer::present()
 {
     engine::Director& d = engine::director();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     engine::GlRenderer& r = *impl_->renderer;
-    const engine::Size design = d.winSize();
-    r.beginFrame(w, h, design.width, design.height);
+    // The frame is the window's real size, which SDL's own idea of it may not be.
+    const engine::Size frame = d.frameSize(), design = d.winSize();
+    r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), design.width, design.height);
     impl_->walk->drawShown(d);
     drawAdOverlay(r, d);
     r.endFrame();

@@ -30,7 +30,7 @@ public:
     WindowRenderer(const WindowRenderer&) = delete;
     WindowRenderer& operator=(const WindowRenderer&) = delete;
 
-    // Draws the current frame at the drawable size and shows it.
+    // Draws the current frame at the director's frame size and shows it.
     void present();
     engine::RenderBackend* backend();
 

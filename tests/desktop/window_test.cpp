@@ -293,3 +293,56 @@ TEST(Window, SigtermEndsTheProgramWhileTheExitPromptIsOpen)
     EXPECT_EQ(end["message_boxes"].size(), 1u);
     EXPECT_EQ(end["scene"], "Main_Screen");
 }
+
+TEST(Window, WithoutAWindowManagerTheFrameKeepsToTheWindowsRealSizeThroughF11)
+{
+    if (!haveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
+    // No window manager runs here, so the fullscreen switch is never carried out: the window stays
+    // 800 x 600, and so must the frame the game draws and maps clicks into.
+    VirtualScreen screen;
+    if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
+    TempDir dir;
+    writeFile(dir / "s.txt", "wait 9\nquit\n");
+    desktop_test::RunResult result;
+    std::thread run(
+        [&]
+        {
+            result =
+                runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
+                            dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end", dir / "end.json"},
+                           gameOn(screen));
+        });
+    int x = 0, y = 0;
+    const std::string window = findGameWindow(screen, x, y);
+    if (!window.empty())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < 2; ++i) // into fullscreen and out again, a click after each
+        {
+            // Away first: a --sync move to where the pointer already is would wait for ever.
+            runProgram({"mousemove", std::to_string(x + 10), std::to_string(y + 10)}, onScreen(screen));
+            runProgram({"key", "--window", window, "F11"}, onScreen(screen));
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
+            runProgram(
+                {"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
+                onScreen(screen));
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    }
+    run.join();
+
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << result.err;
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir / "rec.txt");
+    std::size_t clicks = 0;
+    for (std::size_t at = recording.find("down 512 299.52\n"); at != std::string::npos;
+         at = recording.find("down 512 299.52\n", at + 1))
+        ++clicks;
+    EXPECT_EQ(clicks, 2u) << recording;
+    const auto end = nlohmann::json::parse(readFile(dir / "end.json"), nullptr, false);
+    ASSERT_FALSE(end.is_discarded()) << result.err;
+    EXPECT_EQ(end["frame_size"]["w"], 800);
+    EXPECT_EQ(end["frame_size"]["h"], 600);
+}

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -72,31 +73,41 @@ class VirtualScreen
 public:
     explicit VirtualScreen(const std::string& fontFolder = {})
     {
-        for (int n = 91; n < 160; ++n)
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-                !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            {
-                display_ = ":" + std::to_string(n);
-                socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
-                break;
-            }
-        if (display_.empty()) return;
-        std::vector<std::string> args = {
-            "Xvfb", display_,      "-screen",
-            "0",    "1024x768x24", "-nolisten",
-            "tcp",  "-fp",         fontFolder.empty() ? "built-ins" : "built-ins," + fontFolder};
+        // The server picks a free display itself and says which: tests running at the same time
+        // never share one.
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        std::vector<std::string> args = {"Xvfb",
+                                         "-displayfd",
+                                         std::to_string(fds[1]),
+                                         "-screen",
+                                         "0",
+                                         "1024x768x24",
+                                         "-nolisten",
+                                         "tcp",
+                                         "-fp",
+                                         fontFolder.empty() ? "built-ins" : "built-ins," + fontFolder};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 200 && pid_ && !fs::exists(socket_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ && ::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        socket_ = "/tmp/.X11-unix/X" + number;
     }
     ~VirtualScreen()
     {

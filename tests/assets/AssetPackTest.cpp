@@ -296,6 +296,36 @@ TEST(AssetPack, SkeletonsReadCleanlyWithTheirAtlasAndAnimate)
     }
 }
 
+TEST(AssetPack, GermsLookAliveButTheDyingTwinsInTheAnimationsTheyDieIn)
+{
+    // Jums_2 lives in the ear's close-up (Animation_1) and replaces a killed germ elsewhere
+    // (Animation_2); Jums_7 only ever replaces a killed germ; every other germ is alive in both.
+    const std::map<std::string, std::pair<bool, bool>> deadIn = {{"Jums_2.json", {false, true}},
+                                                                 {"Jums_7.json", {true, true}}};
+    int germs = 0;
+    for (const Asset* a : assetsOfKind({"skeleton"}))
+    {
+        if (a->attributes.text("style") != "germ") continue;
+        ++germs;
+        auto data = engine::readSkeletonJson(kPack + "/" + a->name);
+        ASSERT_TRUE(data) << a->name;
+        const auto shared = std::make_shared<const engine::SkeletonData>(std::move(*data));
+        const int body = shared->findSlot("body");
+        ASSERT_GE(body, 0) << a->name;
+        const auto expected = deadIn.count(a->name) ? deadIn.at(a->name) : std::pair{false, false};
+        engine::SkeletonPose pose(shared);
+        int i = 0;
+        for (const char* name : {"Animation_1", "Animation_2"})
+        {
+            const bool dead = i++ == 0 ? expected.first : expected.second;
+            pose.setToSetupPose();
+            pose.applyAnimation(*shared->findAnimation(name), 0.2f, true);
+            EXPECT_EQ(pose.slotAttachment(body), dead ? "body_dead" : "body") << a->name << " " << name;
+        }
+    }
+    EXPECT_EQ(germs, 7);
+}
+
 TEST(AssetPack, FontsAreFreeTypeFontsWithTheirLicence)
 {
     FT_Library library = nullptr;

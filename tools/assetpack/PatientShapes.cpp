@@ -267,10 +267,13 @@ void earShape(Ctx& k)
     const double cx = k.w * (0.5 + dir * 0.1), cy = k.h * 0.5, rx = k.w * 0.36, ry = k.h * 0.47;
     const auto stub = k.a.attributes.numbers("stub");
     const double s0 = stub.size() == 2 ? stub[0] : k.h * 0.2, s1 = stub.size() == 2 ? stub[1] : k.h * 0.45;
-    const double sx0 = dir < 0 ? cx : 0, sx1 = dir < 0 ? k.w : cx;
-    k.c.roundRect(sx0, s0 - 3, sx1, s1 + 3, (s1 - s0) / 2, kSkinLine);
-    k.c.ellipseOutlined(cx, cy, rx, ry, kSkin, kSkinLine, 5);
-    k.c.roundRect(sx0 + 3, s0, sx1 - 3, s1, (s1 - s0) / 2, kSkin);
+    // The root: a lobe from the shell to the picture's head-side edge, merged into one outline.
+    const double edge = dir < 0 ? k.w : 0, lx = (cx + edge) / 2, lrx = std::abs(edge - cx) / 2 + 6;
+    const double ly = (s0 + s1) / 2, lry = (s1 - s0) / 2;
+    k.c.ellipse(cx, cy, rx, ry, kSkinLine);
+    k.c.ellipse(lx, ly, lrx, lry, kSkinLine);
+    k.c.ellipse(cx, cy, rx - 5, ry - 5, kSkin);
+    k.c.ellipse(lx, ly, lrx - 5, lry - 5, kSkin);
     k.c.ellipse(cx - dir * rx * 0.08, cy - ry * 0.04, rx * 0.6, ry * 0.62, Color::hex("#EBA989", {}));
     // The rim's fold along the outer side.
     k.c.fill(

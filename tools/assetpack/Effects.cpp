@@ -120,6 +120,24 @@ void key(std::ostringstream& out, const std::string& name, double value)
         out << "    <key>" << name << "</key>\n    <real>" << rounded << "</real>\n";
 }
 
+// The picture each particle is drawn with: a white star or a soft white dot, tinted by the effect.
+Canvas particlePicture(const std::string& shape)
+{
+    Canvas dot(32, 32);
+    if (shape == "star")
+    {
+        dot.triangle(16, 31, 10, 8, 22, 8, {1, 1, 1, 1});
+        dot.triangle(1, 19, 31, 19, 16, 4, {1, 1, 1, 1});
+        dot.ellipse(16, 16, 6, 6, {1, 1, 1, 1});
+    }
+    else
+    {
+        dot.ellipse(16, 16, 15, 15, {1, 1, 1, 0.55f});
+        dot.ellipse(16, 16, 10, 10, {1, 1, 1, 1});
+    }
+    return dot;
+}
+
 } // namespace
 
 bool writeParticles(const Asset& asset, const std::string& outDir, std::string* error)
@@ -132,18 +150,7 @@ bool writeParticles(const Asset& asset, const std::string& outDir, std::string* 
     }
     const ParticleStyle& s = it->second;
     // The particle picture travels inside the file, gzip'd and in base64, so the file stands alone.
-    Canvas dot(32, 32);
-    if (std::string(s.texture) == "star")
-    {
-        dot.triangle(16, 31, 10, 8, 22, 8, {1, 1, 1, 1});
-        dot.triangle(1, 19, 31, 19, 16, 4, {1, 1, 1, 1});
-        dot.ellipse(16, 16, 6, 6, {1, 1, 1, 1});
-    }
-    else
-    {
-        dot.ellipse(16, 16, 15, 15, {1, 1, 1, 0.55f});
-        dot.ellipse(16, 16, 10, 10, {1, 1, 1, 1});
-    }
+    const Canvas dot = particlePicture(s.texture);
     std::vector<std::uint8_t> png;
     if (!encodePng(dot, png, error)) return false;
 

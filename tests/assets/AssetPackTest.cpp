@@ -397,7 +397,9 @@ TEST(AssetPack, EveryToolRecordsItsFingerToTipOffset)
         const auto offset = probe.attributes.point("offset");
         ASSERT_TRUE(offset) << probe.tool << " has no offset=DX,DY";
         const auto p = probePoint(probe, *tool);
-        EXPECT_NEAR(offset->x, p.x - anchorPoint(*tool).x, 0.01) << probe.tool;
+        // A tool mirrored by a negative scale carries its tip round its anchor.
+        const double mirrored = probe.attributes.text("mirror") == "scale" ? -1 : 1;
+        EXPECT_NEAR(offset->x, mirrored * (p.x - anchorPoint(*tool).x), 0.01) << probe.tool;
         EXPECT_NEAR(offset->y, p.y - anchorPoint(*tool).y, 0.01) << probe.tool;
     }
 }

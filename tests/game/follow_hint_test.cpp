@@ -5,8 +5,9 @@
 // the finger rubs at the end (within 10 points, at most 5 s). Then the step must be done.
 //
 // Each surgery has a table of its hints below and one parameterised test over it; a surgery adds its
-// own table, fixture and INSTANTIATE next to the ear's.
+// own table, fixture and INSTANTIATE next to the others.
 #include "ear_fixture.h"
+#include "nose_fixture.h"
 
 #include "Manifest.h"
 
@@ -97,23 +98,79 @@ bool follow(TestDriver& driver, Vec2 pickAt, const std::vector<Vec2>& path, Vec2
     return done();
 }
 
+// One hint that points a tool at its target, played in a surgery's fixture T.
+template <class T> struct Hint
+{
+    const char* name;
+    std::function<void(T&)> reach; // plays until the hint is about to be shown
+    // The dragged picture and the source= of its manifest probe line.
+    std::function<std::pair<std::string, std::string>(T&)> probe;
+    std::function<Vec2(T&)> pickAt;
+    // The tool as the scene shows it and its working point (its tip marker, or its own centre).
+    std::function<std::pair<const Node*, Vec2>(T&)> toolAndTip;
+    bool rub;
+    std::function<bool(T&)> done;
+};
+
+template <class T> void PrintTo(const Hint<T>& hint, std::ostream* out)
+{
+    *out << hint.name;
+}
+
+template <class T>
+std::function<std::pair<std::string, std::string>(T&)> fixed(const char* tool, const char* source)
+{
+    return [=](T&) { return std::pair<std::string, std::string>{tool, source}; };
+}
+
+// The tip marker's point, or the tool's own centre, from the scene's own nodes.
+std::pair<const Node*, Vec2> tipOf(const Sprite* tool, const Node* tip)
+{
+    return {tool, tool->convertToWorldSpace(tip->position())};
+}
+std::pair<const Node*, Vec2> centreOf(const Sprite* tool)
+{
+    return {tool, tool->worldBoundingBox().center()};
+}
+
+// The hint's hand is watched for its glide; the tool's offset is checked against the manifest; then
+// the tool is picked and its tip steered along the hand's path, and the step must be done.
+template <class T> void expectHintFollowed(T& t, const Hint<T>& hint, const Sprite* hand)
+{
+    TestDriver& driver = t.driver;
+    hint.reach(t);
+    const auto path = recordHint(driver, hand);
+    ASSERT_GT(path.size(), 30u) << "no glide of the hand was seen";
+
+    // The offset the child must keep: as the manifest records it, and as the scene really has it.
+    driver.down(hint.pickAt(t));
+    driver.tick();
+    const auto [tool, tip] = hint.toolAndTip(t);
+    const Vec2 sceneOffset = tip - worldPosition(tool);
+    const auto [picture, source] = hint.probe(t);
+    const Vec2 offset = recordedOffset(picture, source);
+    EXPECT_NEAR(offset.x, sceneOffset.x, 1.5) << "the scene's tip is not where the manifest says";
+    EXPECT_NEAR(offset.y, sceneOffset.y, 1.5) << "the scene's tip is not where the manifest says";
+    driver.up(hint.pickAt(t)); // back to the panel: the child starts the gesture now
+    driver.advance(0.5);
+
+    EXPECT_TRUE(follow(driver, hint.pickAt(t), path, offset, hint.rub, [&] { return hint.done(t); }))
+        << "following the hand from (" << path.front().x << ", " << path.front().y << ") to ("
+        << path.back().x << ", " << path.back().y << ") with the tip did not do the step";
+}
+
+template <class T> std::string hintName(const ::testing::TestParamInfo<Hint<T>>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+}
+
 // --- The ear ---
 
 class EarHints;
-
-// One hint of the ear that points a tool at its target.
-struct EarHint
-{
-    const char* name;
-    std::function<void(EarHints&)> reach; // plays until the hint is about to be shown
-    // The dragged picture and the source= of its manifest probe line.
-    std::function<std::pair<std::string, std::string>(EarHints&)> probe;
-    std::function<Vec2(EarHints&)> pickAt;
-    // The tool as the scene shows it and its working point (its tip marker, or its own centre).
-    std::function<std::pair<const Node*, Vec2>(EarHints&)> toolAndTip;
-    bool rub;
-    std::function<bool(EarHints&)> done;
-};
+using EarHint = Hint<EarHints>;
 
 class EarHints : public eartest::EarTest, public ::testing::WithParamInterface<EarHint>
 {
@@ -133,28 +190,24 @@ public:
     using EarTest::shelfPoint;
     using EarTest::suck;
 
-    // The tip marker's point from the scene's own nodes.
     std::pair<const Node*, Vec2> tipOf(const Sprite* tool, const Node* tip) const
     {
-        return {tool, tool->convertToWorldSpace(tip->position())};
+        return followhint::tipOf(tool, tip);
     }
     std::pair<const Node*, Vec2> centreOf(const Sprite* tool) const { return {tool, centre(tool)}; }
     int firstRecipeBottle() const { return ear->mixing.recipe[0]; }
 };
 
-std::function<std::pair<std::string, std::string>(EarHints&)> fixed(const char* tool, const char* source)
-{
-    return [=](EarHints&) { return std::pair<std::string, std::string>{tool, source}; };
-}
+constexpr auto fixedEar = fixed<EarHints>;
 
 const EarHint kEarHints[] = {
     {"the plucker to the left ear", [](EarHints&) {},
-     fixed("ES_used_tool_plucker.png", "ear step 1: left plucker tip"),
+     fixedEar("ES_used_tool_plucker.png", "ear step 1: left plucker tip"),
      [](EarHints& t) { return t.centre(t.ear->tool1Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->leftPlucker, t.ear->leftPluckerTip); }, false,
      [](EarHints& t) { return t.ear->rightEarDirt->opacity() == 254; }}, // the right ear is next
     {"the plucker to the right ear", [](EarHints& t) { t.openLeftEar(); },
-     fixed("ES_used_tool_plucker.png", "ear step 1: right plucker tip, plucker mirrored"),
+     fixedEar("ES_used_tool_plucker.png", "ear step 1: right plucker tip, plucker mirrored"),
      [](EarHints& t) { return t.centre(t.ear->tool1Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->rightPlucker, t.ear->rightPluckerTip); }, false,
      [](EarHints& t) { return t.ear->step == 2; }},
@@ -164,7 +217,7 @@ const EarHint kEarHints[] = {
          t.openLeftEar();
          t.openRightEar();
      },
-     fixed("ES_used_tool_2.png", "ear step 2: scanner tip"),
+     fixedEar("ES_used_tool_2.png", "ear step 2: scanner tip"),
      [](EarHints& t) { return t.centre(t.ear->tool2Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->scanner, t.ear->scannerTip); }, false,
      [](EarHints& t) { return t.ear->leftEarDirt->opacity() == 254; }}, // cleaned
@@ -176,7 +229,7 @@ const EarHint kEarHints[] = {
          t.cleanEar(t.ear->leftEarDirt);
          t.driver.advance(4.1);
      },
-     fixed("ES_used_tool_2.png", "ear step 2: scanner tip"),
+     fixedEar("ES_used_tool_2.png", "ear step 2: scanner tip"),
      [](EarHints& t) { return t.centre(t.ear->tool2Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->scanner, t.ear->scannerTip); }, false,
      [](EarHints& t) { return t.ear->step == 3; }},
@@ -195,10 +248,13 @@ const EarHint kEarHints[] = {
                           "ear mixing: bottle " + n + "'s own box on the bowl target"};
      },
      [](EarHints& t) { return t.shelfPoint(t.firstRecipeBottle()); },
-     [](EarHints& t) { return t.centreOf(t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]); },
+     [](EarHints& t)
+     { return t.centreOf(t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]); },
      false,
      [](EarHints& t)
-     { return t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]->opacity() == 254; }}, // poured
+     {
+         return t.ear->mixing.bottles[static_cast<std::size_t>(t.firstRecipeBottle())]->opacity() == 254;
+     }}, // poured
     {"the spoon to the bowl",
      [](EarHints& t)
      {
@@ -210,16 +266,17 @@ const EarHint kEarHints[] = {
          t.pourRecipe();
          t.driver.advance(2);
      },
-     fixed("ES_M1_spoon.png", "ear mixing: the spoon's own box on the bowl target"),
-     [](EarHints& t) { return t.centre(t.ear->mixing.spoon); }, [](EarHints& t) { return t.centreOf(t.ear->mixing.spoon); },
-     false, [](EarHints& t) { return t.ear->mixing.spoon->opacity() == 255; }}, // stirring
+     fixedEar("ES_M1_spoon.png", "ear mixing: the spoon's own box on the bowl target"),
+     [](EarHints& t) { return t.centre(t.ear->mixing.spoon); },
+     [](EarHints& t) { return t.centreOf(t.ear->mixing.spoon); }, false,
+     [](EarHints& t) { return t.ear->mixing.spoon->opacity() == 255; }}, // stirring
     {"the germ tool to the left ear", [](EarHints& t) { t.playToStep(4); },
-     fixed("ES_used_tool_4.png", "ear step 4: germ tool tip on the hidden ear dirt"),
+     fixedEar("ES_used_tool_4.png", "ear step 4: germ tool tip on the hidden ear dirt"),
      [](EarHints& t) { return t.centre(t.ear->tool4Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->tool4, t.ear->tool4Tip); }, false,
      [](EarHints& t) { return t.ear->miniGameOn; }}, // the germ close-up is open
     {"the suction tool to the left ear", [](EarHints& t) { t.playToStep(5); },
-     fixed("ES_used_tool_5.png", "ear step 5: suction tip on the opened ear"),
+     fixedEar("ES_used_tool_5.png", "ear step 5: suction tip on the opened ear"),
      [](EarHints& t) { return t.centre(t.ear->tool5Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->tool5, t.ear->tool5Tip); }, false,
      [](EarHints& t) { return t.ear->leftEar->opacity() == 254; }}, // the right ear is next
@@ -229,49 +286,139 @@ const EarHint kEarHints[] = {
          t.playToStep(5);
          t.suck(t.ear->leftEar);
      },
-     fixed("ES_used_tool_5.png", "ear step 5: suction tip on the opened ear"),
+     fixedEar("ES_used_tool_5.png", "ear step 5: suction tip on the opened ear"),
      [](EarHints& t) { return t.centre(t.ear->tool5Thumb); },
      [](EarHints& t) { return t.tipOf(t.ear->tool5, t.ear->tool5Tip); }, false,
      [](EarHints& t) { return t.ear->rightEar->opacity() == 255; }}, // sucked
 };
 
-void PrintTo(const EarHint& hint, std::ostream* out)
-{
-    *out << hint.name;
-}
-
 TEST_P(EarHints, followingTheHandWithTheToolsTipDoesTheStep)
 {
-    const EarHint& hint = GetParam();
-    hint.reach(*this);
-    const auto path = recordHint(driver, game::globals().ES_hand->hand);
-    ASSERT_GT(path.size(), 30u) << "no glide of the hand was seen";
-
-    // The offset the child must keep: as the manifest records it, and as the scene really has it.
-    driver.down(hint.pickAt(*this));
-    driver.tick();
-    const auto [tool, tip] = hint.toolAndTip(*this);
-    const Vec2 sceneOffset = tip - worldPosition(tool);
-    const auto [picture, source] = hint.probe(*this);
-    const Vec2 offset = recordedOffset(picture, source);
-    EXPECT_NEAR(offset.x, sceneOffset.x, 1.5) << "the scene's tip is not where the manifest says";
-    EXPECT_NEAR(offset.y, sceneOffset.y, 1.5) << "the scene's tip is not where the manifest says";
-    driver.up(hint.pickAt(*this)); // back to the panel: the child starts the gesture now
-    driver.advance(0.5);
-
-    EXPECT_TRUE(follow(driver, hint.pickAt(*this), path, offset, hint.rub, [&] { return hint.done(*this); }))
-        << "following the hand from (" << path.front().x << ", " << path.front().y << ") to ("
-        << path.back().x << ", " << path.back().y << ") with the tip did not do the step";
+    expectHintFollowed<EarHints>(*this, GetParam(), game::globals().ES_hand->hand);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ear, EarHints, ::testing::ValuesIn(kEarHints),
-                         [](const auto& info)
-                         {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Ear, EarHints, ::testing::ValuesIn(kEarHints), hintName<EarHints>);
+
+// --- The nose ---
+
+class NoseHints;
+using NoseHint = Hint<NoseHints>;
+
+class NoseHints : public nosetest::NoseTest, public ::testing::WithParamInterface<NoseHint>
+{
+public:
+    using NoseTest::centre;
+    using NoseTest::driver;
+    using NoseTest::nose;
+    using NoseTest::openNose;
+    using NoseTest::playToStep;
+    using NoseTest::removeBubble;
+    using NoseTest::revealBones;
+};
+
+constexpr auto fixedNose = fixed<NoseHints>;
+
+// The remover's tip is 128 points above the finger: its hint ends at y 368, above the remover's line
+// at 300, but the finger that keeps the tip on the hand stays at y 240, below the line, so the
+// remover follows it all the way. The picker's hint leads the first of its four trips, to a germ;
+// the other trips follow the ring over the plate (the test after the table).
+const NoseHint kNoseHints[] = {
+    {"the opener to the nose", [](NoseHints&) {},
+     fixedNose("ES_tool_1_thumb.png", "nose step 1: opener tip on the close-up front"),
+     [](NoseHints& t) { return t.centre(t.nose->tool1Thumb); },
+     [](NoseHints& t) { return tipOf(t.nose->tool1Thumb, t.nose->openerTip); }, false,
+     [](NoseHints& t) { return t.nose->step == 2; }},
+    {"the bubble remover to the left bubble", [](NoseHints& t) { t.openNose(); },
+     fixedNose("NS_used_tool_2.png", "nose step 2: remover tip on a bubble"),
+     [](NoseHints& t) { return t.centre(t.nose->tool2Thumb); },
+     [](NoseHints& t) { return tipOf(t.nose->remover, t.nose->removerTip); }, false,
+     [](NoseHints& t) { return t.nose->leftBubble->opacity() < 254; }}, // fading away
+    {"the bubble remover to the right bubble",
+     [](NoseHints& t)
+     {
+         t.openNose();
+         t.removeBubble(t.nose->leftBubble);
+     },
+     fixedNose("NS_used_tool_2.png", "nose step 2: remover tip on the right bubble, remover mirrored"),
+     [](NoseHints& t) { return t.centre(t.nose->tool2Thumb); },
+     [](NoseHints& t) { return tipOf(t.nose->remover, t.nose->removerTip); }, false,
+     [](NoseHints& t) { return t.nose->rightBubble->opacity() < 254; }},
+    // The hand takes the first piece from its home along the row and up into the nose; its end is
+    // close enough to the piece's own bone for it to snap in.
+    {"the first bone piece into the nose",
+     [](NoseHints& t)
+     {
+         t.playToStep(3);
+         t.revealBones();
+         t.driver.advance(3.8); // every piece has popped in
+     },
+     fixedNose("NS_MG_bone_thumb_1.png", "nose bones: a piece's own box on its bone"),
+     [](NoseHints& t) { return t.centre(t.nose->bones.pieces[0]); },
+     [](NoseHints& t) { return centreOf(t.nose->bones.pieces[0]); }, false,
+     [](NoseHints& t) { return t.nose->bones.count == 1; }},
+    {"the picker to a germ", [](NoseHints& t) { t.playToStep(4); },
+     fixedNose("NS_used_tool_4.png", "nose step 4: picker tip on a germ marker"),
+     [](NoseHints& t) { return t.centre(t.nose->tool4Thumb); },
+     [](NoseHints& t) { return tipOf(t.nose->picker, t.nose->pickerTip); }, false,
+     [](NoseHints& t) { return t.nose->germHeld; }}, // it carries a germ; the plate slides in
+};
+
+TEST_P(NoseHints, followingTheHandWithTheToolsTipDoesTheStep)
+{
+    expectHintFollowed<NoseHints>(*this, GetParam(), game::globals().NS_hand->hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nose, NoseHints, ::testing::ValuesIn(kNoseHints), hintName<NoseHints>);
+
+// The picker's four trips: the hand leads the first to a germ; from then on the ring pulsing over the
+// plate shows where a carried germ goes, and the germs still in the nose are where the next trip
+// goes. The tip follows the hand, then glides to the ring; for each of the other three it glides to
+// the next germ in sight and to the ring again, at the hand's pace. Then the step is over.
+class NosePickerTrips : public nosetest::NoseTest
+{
+};
+
+TEST_F(NosePickerTrips, theRingOverThePlateLeadsEveryTripAfterTheHandsFirst)
+{
+    playToStep(4);
+    const Sprite* ring = game::globals().NS_hand->ring1;
+    const auto path = recordHint(driver, game::globals().NS_hand->hand);
+    ASSERT_GT(path.size(), 30u);
+    const Vec2 offset = recordedOffset("NS_used_tool_4.png", "nose step 4: picker tip on a germ marker");
+    driver.down(centre(nose->tool4Thumb));
+    for (const Vec2& p : path)
+        driver.move(onScreen(p - offset));
+    ASSERT_TRUE(nose->germHeld) << "the hand's trip did not reach a germ";
+
+    // A glide of the tip at the hand's pace (a point a frame, 1 s for the way).
+    const auto glideTo = [&](Vec2 goal)
+    {
+        const Vec2 from = nose->convertToWorldSpace(nose->picker->position()) + offset;
+        for (int frame = 1; frame <= 60; ++frame)
+            driver.move(onScreen(from + (goal - from) * (static_cast<float>(frame) / 60) - offset));
+    };
+    for (int trip = 1; trip <= 4; ++trip)
+    {
+        SCOPED_TRACE(trip);
+        if (trip > 1)
+        {
+            const auto next = std::find_if(nose->germMarkers.begin(), nose->germMarkers.end(),
+                                           [](const Sprite* m) { return m->opacity() == 255; });
+            ASSERT_NE(next, nose->germMarkers.end());
+            glideTo(worldPosition(*next));
+            ASSERT_TRUE(nose->germHeld) << "the next germ was not taken";
+        }
+        for (int frame = 0; frame < 60 && ring->opacity() == 0; ++frame)
+            driver.tick(); // the ring comes up soon after the germ is taken
+        ASSERT_GT(ring->opacity(), 0) << "no ring shows where the germ goes";
+        glideTo(worldPosition(ring));
+        EXPECT_FALSE(nose->germHeld) << "the germ was not put on the plate";
+        EXPECT_EQ(nose->picker->tag(), trip);
+    }
+    driver.up(nose->picker->position());
+    driver.advance(0.9);
+    EXPECT_EQ(nose->step, 5);
+}
 
 } // namespace
 } // namespace followhint

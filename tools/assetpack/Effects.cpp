@@ -503,8 +503,9 @@ bool writeSkeleton(const Asset& skeleton, const Manifest& manifest, const std::s
     if (!packRegions(regions, *page, error)) return false;
     if (!writePng(outDir + "/" + page->name, drawPage(skeleton, *page, regions, text, labels), error))
         return false;
-    if (labels) return true; // the labelled variant replaces the page only
+    // The atlas goes with its page (a reader looks for the page beside the atlas it found).
     if (!writeText(outDir + "/" + atlasName, atlasText(*page, regions), error)) return false;
+    if (labels) return true; // the labelled variant replaces the page and its atlas only
     const std::string stem = skeleton.name.substr(0, skeleton.name.rfind('.'));
     const json doc = germ ? germSkeleton(stem, skeleton.attributes.text("dead")) : titleSkeleton(stem);
     return writeText(outDir + "/" + skeleton.name, doc.dump(1) + "\n", error);

@@ -44,6 +44,7 @@ AutoPlayer::SurgeryPlay AutoPlayer::surgeryPlayer(int level)
     };
     static constexpr Entry kPlayers[] = {
         {"ear", &AutoPlayer::playEar},
+        {"mouth", &AutoPlayer::playMouth},
         {"nose", &AutoPlayer::playNose},
     };
     for (const Entry& e : kPlayers)

@@ -164,6 +164,10 @@ private:
     void playEarMixing(const SceneView& v, int panel);
     void playEarGerms(const SceneView& v, int panel);
     void playEarNerves(const SceneView& v, int panel);
+    void playMouth(const SceneView& v);
+    bool playMouthLaser(const SceneView& v, int layer);
+    void playTeethRepair(const SceneView& v, int layer);
+    void steerMouthTool(const Seen& thumb, std::function<const Seen*(const SceneView&)> target, bool rub);
     void dragTool(const SceneView& v, const Seen& thumb, const std::string& toolImage,
                   std::function<const Seen*(const SceneView&)> target);
     void playNose(const SceneView& v);

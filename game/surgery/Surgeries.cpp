@@ -2,6 +2,7 @@
 
 #include "game/surgery/Surgery_Stand_In.h"
 #include "game/surgery/ear/Ear_Surgery.h"
+#include "game/surgery/mouth/Mouth_Surgery.h"
 #include "game/surgery/nose/Nose_Surgery.h"
 
 #include <array>
@@ -16,7 +17,7 @@ using G = GameState;
 constexpr std::array<SurgeryEntry, 4> kSurgeries = {{
     {1, "ear", "Ear surgery", "Ear_Surgery", "ES_BG.png", &Ear_Surgery::createScene,
      &G::ES_hand, &G::ES_setting, &G::ES_report},
-    {2, "mouth", "Mouth surgery", "Mouth_Surgery", "Mouth_SurgeryBG.png", nullptr,
+    {2, "mouth", "Mouth surgery", "Mouth_Surgery", "Mouth_SurgeryBG.png", &Mouth_Surgery::createScene,
      &G::MS_Indication, &G::stn_Mouth_Surgery, &G::MS_report},
     {3, "eye", "Eye surgery", "Eye_Surgery", "Eye_SurgeryBG.png", nullptr,
      &G::Indication, &G::stn_Eye_Surgery, &G::Eye_S_report},

@@ -89,13 +89,17 @@ public:
     void whenDone(std::function<void()> done) { done_ = std::move(done); }
 
 protected:
-    // The play is over: the surgery hears of it, then the mini scene removes itself.
-    void finish()
+    // The play is over: the surgery hears of it, then the mini scene removes itself, at once or once
+    // `leaving` (its way out, a slide for instance) has run.
+    void finish(engine::Act leaving = nullptr)
     {
         std::function<void()> done = std::move(done_);
         this->retain();
         if (done) done();
-        this->removeFromParent();
+        if (leaving)
+            this->run(engine::sequence(std::move(leaving), engine::removeSelf()));
+        else
+            this->removeFromParent();
         this->release();
     }
 
@@ -389,9 +393,9 @@ protected:
     }
 
     // Touches off; the held sprite flies to its thumbnail in 0.2 s and fades out, then touches on; a
-    // faded thumbnail waits 0.2 s and fades back in. A dragged thumbnail flies back to where it was
-    // picked. Also the way home of a tool whose work is done (fade the thumbnail to 180 after it).
-    void flyHome(const Tool<S>& t)
+    // faded thumbnail waits 0.2 s and fades back in (to `thumbBackTo`: 180 for a tool whose work is
+    // done). A dragged thumbnail flies back to where it was picked.
+    void flyHome(const Tool<S>& t, int thumbBackTo = kThumbReady)
     {
         using namespace engine;
         Sprite* thumb = self().*t.thumb;
@@ -404,7 +408,7 @@ protected:
         (self().*t.sprite)
             ->run(sequence(moveTo(0.2, thumb->position()), fadeTo(0.1, 0),
                            call([this] { this->Touch_Enable(); })));
-        if (t.leaves == Leaves::Fades) thumb->run(sequence(delay(0.2), fadeTo(0.1, kThumbReady)));
+        if (t.leaves == Leaves::Fades) thumb->run(sequence(delay(0.2), fadeTo(0.1, thumbBackTo)));
     }
 
 private:

@@ -141,7 +141,7 @@ TEST_F(Chooser, fromTheNoseHospitalTheAmbulanceDrivesBackToTheMouthHospital)
     EXPECT_EQ(chooser->ambulance->imageFile(), frame(1)); // the backward frame of waypoint 3
     EXPECT_EQ(game::globals().selectedLevel, 2);
     driver.advance(1.1);
-    EXPECT_EQ(findLayer<game::Surgery_Stand_In>(driver)->title->string(), "Mouth surgery");
+    EXPECT_EQ(sceneClass(), "Mouth_Surgery");
 }
 
 TEST_F(Chooser, aBuildingTappedWhileTheAmbulanceDrivesIsRefused)

@@ -145,7 +145,7 @@ TEST_F(MouthLens, theHoleFollowsTheLensAndItsSoundPlaysAtMostOnceIn166Seconds)
 {
     const Vec2 away{750, 550};
     pickAndMove(6, away);
-    EXPECT_EQ(mouth->lensStencil->position(), away);
+    EXPECT_EQ(mouth->mask.holeStencil->position(), away);
     EXPECT_EQ(mouth->xrayLens->position(), away);
     EXPECT_EQ(timesPlayed("x_ray.mp3"), 1);
     rub(away, 85); // 1.58 s after it started
@@ -155,7 +155,7 @@ TEST_F(MouthLens, theHoleFollowsTheLensAndItsSoundPlaysAtMostOnceIn166Seconds)
 
     // Let go without the broken tooth: the hole closes and the lens flies home.
     lift(away);
-    EXPECT_EQ(mouth->lensStencil->position(), game::kOffScreen);
+    EXPECT_EQ(mouth->mask.holeStencil->position(), game::kOffScreen);
     driver.advance(0.4);
     EXPECT_EQ(thumb(6)->opacity(), 255);
     EXPECT_EQ(mouth->xrayLens->opacity(), 0);
@@ -169,17 +169,17 @@ TEST_F(MouthLens, theBrokenToothUnderTheLensWobblesItAndOpensTheJigsaw)
     EXPECT_TRUE(mouth->busy);
     EXPECT_FALSE(mouth->dragging);
     EXPECT_GT(mouth->xrayLens->numberOfRunningActions(), 0);
-    EXPECT_GT(mouth->lensStencil->numberOfRunningActions(), 0); // the hole wobbles with the lens
+    EXPECT_GT(mouth->mask.holeStencil->numberOfRunningActions(), 0); // the hole wobbles with the lens
     lift();
     driver.advance(0.4);
     EXPECT_EQ(gametest::findLayer<game::Teeth_Repair>(driver), nullptr);
     driver.advance(0.7);
-    EXPECT_FLOAT_EQ(mouth->lensStencil->scaleX(), 1);
-    EXPECT_FLOAT_EQ(mouth->lensStencil->scaleY(), 1);
+    EXPECT_FLOAT_EQ(mouth->mask.holeStencil->scaleX(), 1);
+    EXPECT_FLOAT_EQ(mouth->mask.holeStencil->scaleY(), 1);
     auto* jigsaw = gametest::findLayer<game::Teeth_Repair>(driver);
     ASSERT_NE(jigsaw, nullptr);
     EXPECT_EQ(jigsaw->localZOrder(), 20);
-    EXPECT_EQ(mouth->lensStencil->position(), game::kOffScreen);
+    EXPECT_EQ(mouth->mask.holeStencil->position(), game::kOffScreen);
     driver.advance(0.4);
     EXPECT_EQ(thumb(6)->opacity(), 180);
     EXPECT_EQ(timesPlayed("x_ray_revel.mp3"), 1);

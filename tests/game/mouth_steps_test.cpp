@@ -23,16 +23,16 @@ TEST_F(MouthTest, theSceneStartsWithOnlyTheOpenerInThePanelAndTheMouthClosed)
         EXPECT_FALSE(n->isVisible());
 
     // The x-ray mask: the close-up everywhere but through the lens stencil, which is parked.
-    EXPECT_EQ(mouth->outerMask->stencil(), mouth->mouthLayer);
-    EXPECT_EQ(mouth->outerMask->localZOrder(), 2);
+    EXPECT_EQ(mouth->mask.outerClip->stencil(), mouth->mouthLayer);
+    EXPECT_EQ(mouth->mask.outerClip->localZOrder(), 2);
     auto* inner = dynamic_cast<engine::ClippingNode*>(mouth->mouthLayer->parent());
     ASSERT_NE(inner, nullptr);
     EXPECT_TRUE(inner->isInverted());
     EXPECT_FLOAT_EQ(inner->alphaThreshold(), 0.05f);
-    EXPECT_EQ(inner->stencil(), mouth->lensStencil);
-    EXPECT_EQ(mouth->lensStencil->position(), game::kOffScreen);
-    EXPECT_EQ(box(mouth->outerMask), Rect(0, 0, 1024, 768));
-    EXPECT_LT(mouth->brokenTooth->orderOfArrival(), mouth->outerMask->orderOfArrival());
+    EXPECT_EQ(inner->stencil(), mouth->mask.holeStencil);
+    EXPECT_EQ(mouth->mask.holeStencil->position(), game::kOffScreen);
+    EXPECT_EQ(box(mouth->mask.outerClip), Rect(0, 0, 1024, 768));
+    EXPECT_LT(mouth->brokenTooth->orderOfArrival(), mouth->mask.outerClip->orderOfArrival());
 
     // The first hint goes from the opener to the lips.
     driver.advance(1.6);

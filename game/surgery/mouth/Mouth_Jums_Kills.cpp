@@ -54,7 +54,7 @@ SkeletonAnimation* germAt(const char* stem, const char* animation, Vec2 point, f
 
 bool Mouth_Jums_Kills::init()
 {
-    if (!Screen::init()) return false;
+    if (!MiniScene::init()) return false;
     killCount = 0;
     background = addSprite("Transfer_Bg.png", at(512, 384));
     mouthCloseUp = addSprite("MS_mouth_Mini.png", at(kMouthCloseUp.x, kMouthCloseUp.y));
@@ -169,8 +169,7 @@ void Mouth_Jums_Kills::allGermsDead()
 
 void Mouth_Jums_Kills::Laser_Done()
 {
-    if (auto* surgery = dynamic_cast<Mouth_Surgery*>(parent())) surgery->After_KillJums();
-    run(sequence(moveTo(kSlideTime, {0, -kSlide}), removeSelf()));
+    finish(moveTo(kSlideTime, {0, -kSlide}));
 }
 
 } // namespace game

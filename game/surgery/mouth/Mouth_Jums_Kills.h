@@ -2,8 +2,7 @@
 // The germ laser: a close-up of the open mouth slides down over the mouth surgery with three
 // wriggling germs in it. The child drags the laser over each germ to kill it; when all three are
 // dead the laser parks, the surgery hears that the germs are gone and the close-up slides away.
-#include "game/app/SceneShell.h"
-#include "game/surgery/SurgeryTools.h"
+#include "game/surgery/SurgeryLayer.h"
 
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
@@ -13,7 +12,7 @@
 namespace game
 {
 
-class Mouth_Jums_Kills : public Screen<Mouth_Jums_Kills>
+class Mouth_Jums_Kills : public MiniScene<Mouth_Jums_Kills>
 {
 public:
     bool init() override;

@@ -1,14 +1,9 @@
-// The mouth treatment: the touch handling that moves each tool and tests its probe, the work done
-// on the teeth and tongue a few opacity steps a frame, the hand-over to the two mini scenes and
-// back, and the closing that ends on the report card.
-#include "game/app/GameState.h"
-#include "game/overlays/setting_panel.h"
-#include "game/scenes/Report_Card.h"
+// The mouth treatment: what each pick adds, the work done on the teeth and tongue a few opacity
+// steps a move frame, the hand-over to the two mini scenes and back, and the closing that ends on
+// the report card.
 #include "game/surgery/mouth/Mouth_Jums_Kills.h"
 #include "game/surgery/mouth/Mouth_Surgery.h"
 #include "game/surgery/mouth/Teeth_Repair.h"
-
-#include "engine/platform/Services.h"
 
 namespace game
 {
@@ -17,34 +12,24 @@ using namespace engine;
 
 namespace
 {
-
-constexpr int kLipsOpened = 250;
-
-// Where each tool's probe (the aim dot) sits from the tool, in design units.
-constexpr Vec2 kOpenerProbe{0, 79};
-constexpr Vec2 kBrushProbe{-180, 0};
-constexpr Vec2 kMachineProbe{-60, 90};
-constexpr Vec2 kSprayProbe{-100, 140};
-constexpr float kMachineProbeScale = 0.3f;
-
-// Dirt worked away a step a move frame while the probe touches it, done at the threshold.
+// Dirt worked away a step a move frame while the probe touches it; the step is done once it is at
+// its threshold.
 constexpr int kYellowStep = 5, kYellowDoneAt = 5;
 constexpr int kGermToothStep = 10, kGermToothDoneAt = 10;
-constexpr int kTongueStep = 5, kTongueDoneBelow = 21;
+constexpr int kTongueStep = 5, kTongueDoneAt = 20;
+constexpr int kGermTeeth = 4;
 
-// How long a tool sound keeps from playing again.
-constexpr float kBrushSoundSpacing = 1.12f;
 constexpr float kMachineSoundSpacing = 3.73f;
-constexpr float kLensSoundSpacing = 1.66f;
+constexpr float kMachineProbeScale = 0.3f; // × designScale: the machine works with a fine point
 
-// The mouth opening: the hooks pull the corners apart and the nose moves up out of the way.
+// The mouth opening: the opener spreads, the hooks pull the corners apart, the nose moves up.
 constexpr double kOpenTime = 1;
 constexpr Vec2 kHookLeftOpen{301, 318};
 constexpr Vec2 kHookRightOpen{610, 325};
 constexpr Vec2 kNoseUp{453, 408};
-// Tools 2–6 come up one after another, and go away the same way at the end.
-constexpr double kToolEntryGap = 0.2;
-constexpr double kToolEntryTime = 0.24;
+// Tools 2–6 come up one after another, and go the same way at the end.
+constexpr double kToolGap = 0.2;
+constexpr double kToolMoveTime = 0.24;
 constexpr double kFirstToolAway = 0.2;
 constexpr float kBelowScreen = -300;
 // The closing.
@@ -54,254 +39,153 @@ constexpr Vec2 kNoseDown{437, 368};
 constexpr Vec2 kPanelAway{514, -300};
 constexpr Vec2 kHookLeftAway{-500, 304};
 constexpr Vec2 kHookRightAway{1500, 305};
+constexpr float kCloseAfter = 1;
 constexpr float kCardAfter = 3;
 
 constexpr double kFlyHome = 0.2;
 constexpr double kFadeAway = 0.1;
 constexpr int kHintAngle = -30;
 constexpr int kHintRepeats = 200;
-
-Hand_Indication* hand()
-{
-    return globals().MS_Indication;
-}
-
-// The pulse of a tool that has become the active one.
-void pulse(Node* thumb)
-{
-    thumb->setOpacity(kThumbReady);
-    thumb->run(sequence(scaleTo(0.2, designScale() * 1.2f), scaleTo(0.2, designScale())));
-}
+constexpr int kRingRepeats = 200;
 } // namespace
 
-// --- Touches -------------------------------------------------------------------------------------
+// --- Picks ---------------------------------------------------------------------------------------
 
-bool Mouth_Surgery::onTouchesBegan(Touch& touch)
+// The ring on the lips shows where the opener goes.
+void Mouth_Surgery::takeOpener()
 {
-    if (busy || dragging) return true;
-    for (int tool = 1; tool <= 6; ++tool)
-        if (touched(thumb(tool)) && thumb(tool)->opacity() == kThumbReady)
-        {
-            finger_.began(touch);
-            pickTool(tool);
-            break;
-        }
-    return true;
+    currentTool = 1;
+    hand()->Round1Indi1(lips->position(), 0.1f, kRingRepeats);
 }
 
-void Mouth_Surgery::onTouchesMoved(Touch& touch)
+void Mouth_Surgery::takeBrush()
 {
-    if (busy) return;
-    eyeFollow(touch);
-    if (dragging && finger_.accepts(touch, dragging)) dragTool();
+    currentTool = 2;
+    sadExpression();
 }
 
-void Mouth_Surgery::onTouchesEnded(Touch& touch)
+// The machine hums for as long as it is held; its thumbnail hides while it is out.
+void Mouth_Surgery::takeMachine()
 {
-    if (!finger_.accepts(touch, dragging)) return; // another finger while one holds the tool
-    finger_.ended(touch);
-    stopLoopedEffect();
-    EyeOrignalPOS();
-    if (!busy && dragging) dropTool();
+    currentTool = 3;
+    playingEffect = playEffectId("teeth_Machine.mp3", true);
+    scheduleOnce(&Mouth_Surgery::Sound_Allow, kMachineSoundSpacing);
+    painExpression();
+    machine->setVisible(true);
+    tool3Thumb->setVisible(false);
+    aimDot->setScale(designScale() * kMachineProbeScale);
 }
 
-void Mouth_Surgery::pickTool(int tool)
+void Mouth_Surgery::takeSpray()
+{
+    currentTool = 4;
+    playingEffect = playEffectId("spray.mp3", true);
+    sprayCap->setOpacity(255);
+    sprayParticles->resetSystem();
+    aimDot->setScale(designScale());
+}
+
+// The laser is a tap: its close-up opens over the surgery, which waits.
+void Mouth_Surgery::takeLaser()
 {
     Tap_Sound();
     hand()->HideHand();
-    currentTool = tool;
-    dragging = true;
-    Sprite* t = thumb(tool);
-    switch (tool)
-    {
-    case 1:
-        hand()->Round1Indi1(lips->position(), 0.1f, kHintRepeats);
-        t->setPosition(touchPoint);
-        break;
-    case 2:
-        sadExpression();
-        brush->setOpacity(255);
-        brush->setPosition(touchPoint);
-        t->setOpacity(0);
-        break;
-    case 3:
-        playingEffect = services().audio->playEffect("teeth_Machine.mp3", true);
-        scheduleOnce(&Mouth_Surgery::Sound_Allow, kMachineSoundSpacing);
-        painExpression();
-        machine->setVisible(true);
-        machine->setPosition(touchPoint);
-        t->setVisible(false);
-        break;
-    case 4:
-        playingEffect = services().audio->playEffect("spray.mp3", true);
-        spray->setOpacity(255);
-        sprayCap->setOpacity(255);
-        spray->setPosition(touchPoint);
-        t->setOpacity(0);
-        sprayParticles->resetSystem();
-        break;
-    case 5:
-        busy = true;
-        Touch_Disable();
-        dragging = false;
-        t->run(sequence(scaleTo(0.2, designScale() * 0.9f), scaleTo(0.2, designScale()),
-                        call([this] { Open_JumpsKill(); }), fadeTo(0, kToolLocked)));
-        break;
-    case 6:
-        lensStencil->setPosition(touchPoint);
-        xrayLens->setOpacity(255);
-        xrayLens->setPosition(touchPoint);
-        t->setOpacity(0);
-        break;
-    default:
-        break;
-    }
-}
-
-void Mouth_Surgery::dragTool()
-{
-    switch (currentTool)
-    {
-    case 1:
-        moveOpener();
-        break;
-    case 2:
-        brushTooth();
-        break;
-    case 3:
-        machineOverTeeth();
-        break;
-    case 4:
-        sprayTongue();
-        break;
-    case 6:
-        moveLens();
-        break;
-    default:
-        break;
-    }
-}
-
-// Dropped before its work is done: the tool flies back to the panel and stays the active one.
-void Mouth_Surgery::dropTool()
-{
-    normalExpression();
-    dragging = false;
+    currentTool = 5;
+    busy = true;
     Touch_Disable();
+    dragging = false;
+    tool5Thumb->run(sequence(scaleTo(0.2, designScale() * 0.9f), scaleTo(0.2, designScale()),
+                             call([this] { Open_JumpsKill(); }), fadeTo(0, kThumbLocked)));
+}
+
+void Mouth_Surgery::takeLens()
+{
+    currentTool = 6;
+    mask.follow(touchPoint);
+}
+
+// --- Let go early --------------------------------------------------------------------------------
+
+void Mouth_Surgery::letGo()
+{
+    stopLoopedEffect();
+    normalExpression();
     parkOffScreen(aimDot);
     hand()->HideRound1();
-    Sprite* t = thumb(currentTool);
-    switch (currentTool)
-    {
-    case 1:
-        t->run(sequence(moveTo(kFlyHome, home(1)), call([this] { Touch_Enable(); })));
-        break;
-    case 2:
-        flyHome(brush, true);
-        t->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kThumbReady)));
-        break;
-    case 3:
-        // The dust stops with the machine; the next pick starts from no tooth.
-        machineDust->stop();
-        lastGermTooth = -1;
-        flyHome(machine, false);
-        t->run(sequence(delay(kFlyHome), show()));
-        break;
-    case 4:
-        sprayParticles->stop();
-        flyHome(spray, true);
-        sprayCap->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, 0)));
-        t->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kThumbReady)));
-        break;
-    case 6:
-        parkOffScreen(lensStencil);
-        flyHome(xrayLens, true);
-        t->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kThumbReady)));
-        break;
-    default:
-        Touch_Enable();
-        break;
-    }
 }
 
-void Mouth_Surgery::flyHome(Node* tool, bool fadeAway)
+// The machine flies back and hides; the dust stops with it and no tooth is remembered.
+void Mouth_Surgery::machineHome()
 {
-    tool->run(sequence(moveTo(kFlyHome, thumb(currentTool)->position()),
-                       fadeAway ? fadeTo(kFadeAway, 0) : hide(), call([this] { Touch_Enable(); })));
+    Touch_Disable();
+    machineDust->stop();
+    lastGermTooth = -1;
+    machine->run(
+        sequence(moveTo(kFlyHome, tool3Thumb->position()), hide(), call([this] { Touch_Enable(); })));
+    tool3Thumb->run(sequence(delay(kFlyHome), show()));
 }
 
-void Mouth_Surgery::placeAim(Node* tool, Vec2 offset)
+void Mouth_Surgery::sprayLetGo()
 {
-    aimDot->setPosition(tool->position() + at(offset.x, offset.y));
-}
-
-bool Mouth_Surgery::aimMeets(const Node* target) const
-{
-    return boxIn(aimDot, this).intersectsRect(boxIn(target, this));
+    letGo();
+    sprayParticles->stop();
+    sprayCap->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, 0)));
 }
 
 void Mouth_Surgery::stopLoopedEffect()
 {
-    if (playingEffect != 0) services().audio->stopEffect(playingEffect);
+    if (playingEffect != 0) stopEffect(playingEffect);
     playingEffect = 0;
-}
-
-void Mouth_Surgery::playGuarded(const char* file, float spacing)
-{
-    if (soundGuard) return;
-    soundGuard = true;
-    playEffect(file);
-    scheduleOnce(&Mouth_Surgery::Sound_Allow, spacing);
 }
 
 void Mouth_Surgery::Sound_Allow(float)
 {
-    soundGuard = false;
+    soundGuard.clear();
+}
+
+// --- Done ----------------------------------------------------------------------------------------
+
+void Mouth_Surgery::toolDone(int tool)
+{
+    flyHome(toolTable()[static_cast<std::size_t>(tool - 1)], kThumbLocked);
+    dragging = false;
 }
 
 void Mouth_Surgery::nextTool(int tool)
 {
-    pulse(thumb(tool));
+    activateThumb(thumb(tool));
 }
 
 // --- Tool 1: the opener ---------------------------------------------------------------------------
 
-// The opener's top meets the ring on the lips: the mouth opens.
-void Mouth_Surgery::moveOpener()
+// The opener's top has met the ring on the lips.
+void Mouth_Surgery::openMouth()
 {
-    Sprite* t = thumb(1);
-    t->setPosition(touchPoint);
-    placeAim(t, kOpenerProbe);
-    if (!aimMeets(hand()->ring1) || lips->opacity() != kThumbReady) return;
     Touch_Disable();
     hand()->HideRound1();
     dragging = false;
-    lips->setOpacity(kLipsOpened);
-    t->setOpacity(0);
+    lips->setOpacity(kCleaned);
+    tool1Thumb->setOpacity(kThumbTaken);
     Mouth_Open();
 }
 
-// The hooks pull the corners of the mouth apart while the opener spreads.
 void Mouth_Surgery::Mouth_Open()
 {
     EyeOrignalPOS();
-    mouthOpener->setVisible(true);
-    jawHookLeft->setVisible(true);
-    jawHookRight->setVisible(true);
+    for (Sprite* s : {mouthOpener, jawHookLeft, jawHookRight})
+        s->setVisible(true);
     mouthOpener->run(scaleTo(kOpenTime, designScale()));
-    jawHookLeft->run(moveTo(kOpenTime, at(kHookLeftOpen.x, kHookLeftOpen.y)));
-    jawHookRight->run(moveTo(kOpenTime, at(kHookRightOpen.x, kHookRightOpen.y)));
-    nose->run(sequence(moveTo(kOpenTime, at(kNoseUp.x, kNoseUp.y)), call([this] { Mouth_show(); })));
+    jawHookLeft->run(moveTo(kOpenTime, at(kHookLeftOpen)));
+    jawHookRight->run(moveTo(kOpenTime, at(kHookRightOpen)));
+    nose->run(sequence(moveTo(kOpenTime, at(kNoseUp)), call([this] { Mouth_show(); })));
 }
 
 // The open mouth: its teeth, tongue and germs, and the x-ray pictures under the mask.
 void Mouth_Surgery::Mouth_show()
 {
     mouthOpener->setVisible(false);
-    for (Node* n :
-         {static_cast<Node*>(mouth), static_cast<Node*>(tongueDirt), static_cast<Node*>(whiteTooth),
-          static_cast<Node*>(yellowTooth), static_cast<Node*>(xrayTeeth), static_cast<Node*>(brokenTooth)})
-        n->setVisible(true);
+    for (Sprite* s : {mouth, tongueDirt, whiteTooth, yellowTooth, xrayTeeth, brokenTooth})
+        s->setVisible(true);
     for (Sprite* tooth : germTeeth)
         tooth->setVisible(true);
     for (SkeletonAnimation* germ : mouthGerms)
@@ -313,25 +197,17 @@ void Mouth_Surgery::Mouth_show()
 // The opener leaves the panel and the five treatment tools come up, one every 0.2 s.
 void Mouth_Surgery::Tool2to6Come()
 {
-    thumb(1)->run(moveTo(0.5, {home(1).x, designY(kBelowScreen)}));
+    tool1Thumb->run(moveTo(0.5, {home(1).x, designY(kBelowScreen)}));
     for (int tool = 2; tool <= 6; ++tool)
-        thumb(tool)->run(sequence(delay(kToolEntryGap * (tool - 2)), call([this] { Entry_Sound(); }),
-                                  moveTo(kToolEntryTime, home(tool))));
-    thumb(2)->setOpacity(kThumbReady);
+        thumb(tool)->run(sequence(delay(kToolGap * (tool - 2)), call([this] { Entry_Sound(); }),
+                                  moveTo(kToolMoveTime, home(tool))));
+    tool2Thumb->setOpacity(kThumbReady);
     hand()->Blink(home(2), kHintAngle, 0.2f, 1.0f, 500);
 }
 
 // --- Tool 2: the brush ----------------------------------------------------------------------------
 
-void Mouth_Surgery::brushTooth()
-{
-    brush->setPosition(touchPoint);
-    placeAim(brush, kBrushProbe);
-    playGuarded("Teeth_brush.mp3", kBrushSoundSpacing);
-    if (aimMeets(yellowTooth)) Yellow_TeethRemove();
-}
-
-// One frame of brushing: the yellow fades; once it has gone, the tooth is white and the machine is next.
+// One frame of brushing: the yellow fades; once it has gone the tooth is white and the machine is next.
 void Mouth_Surgery::Yellow_TeethRemove()
 {
     if (yellowTooth->opacity() > kYellowDoneAt)
@@ -341,29 +217,25 @@ void Mouth_Surgery::Yellow_TeethRemove()
     }
     EyeOrignalPOS();
     normalExpression();
-    dragging = false;
-    Touch_Disable();
+    toolDone(2);
     yellowTooth->setOpacity(0);
     hand()->Particle(yellowTooth->position(), 0, false);
     yellowTooth->stopAllActions();
     parkOffScreen(aimDot);
-    flyHome(brush, true);
-    thumb(2)->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kToolLocked)));
     nextTool(3);
-    hand()->OneWayMove(thumb(3)->position(), germTeeth[0]->position(), kHintAngle, 0.5f, 1.0f, kHintRepeats);
+    hand()->OneWayMove(tool3Thumb->position(), germTeeth[0]->position(), kHintAngle, 0.5f, 1.0f,
+                       kHintRepeats);
 }
 
 // --- Tool 3: the dust machine ---------------------------------------------------------------------
 
-// The dust blows from where the machine meets a germ tooth and restarts on each new tooth.
+// The dust blows where the machine meets a germ tooth and starts again on each new tooth.
 void Mouth_Surgery::machineOverTeeth()
 {
-    aimDot->setScale(designScale() * kMachineProbeScale);
-    machine->setPosition(touchPoint);
-    placeAim(machine, kMachineProbe);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kGermTeeth && dragging; ++i)
     {
-        if (!aimMeets(germTeeth[static_cast<std::size_t>(i)])) continue;
+        if (!boxIn(aimDot, this).intersectsRect(boxIn(germTeeth[static_cast<std::size_t>(i)], this)))
+            continue;
         if (i != lastGermTooth)
         {
             lastGermTooth = i;
@@ -372,7 +244,8 @@ void Mouth_Surgery::machineOverTeeth()
         Black_DurtRemove(i);
     }
     // Only a real tooth is tested: −1 means the machine has left every tooth already.
-    if (lastGermTooth >= 0 && !aimMeets(germTeeth[static_cast<std::size_t>(lastGermTooth)]))
+    if (lastGermTooth >= 0 &&
+        !boxIn(aimDot, this).intersectsRect(boxIn(germTeeth[static_cast<std::size_t>(lastGermTooth)], this)))
     {
         lastGermTooth = -1;
         machineDust->stop();
@@ -391,57 +264,45 @@ void Mouth_Surgery::Black_DurtRemove(int i)
     ++germTeethCleaned;
     hand()->Particle(tooth->position(), 0, false);
     parkOffScreen(tooth);
-    if (germTeethCleaned <= 3) return;
+    if (germTeethCleaned < kGermTeeth) return;
 
     EyeOrignalPOS();
     stopLoopedEffect();
     dragging = false;
-    Touch_Disable();
-    flyHome(machine, false);
-    thumb(3)->run(sequence(delay(kFlyHome), show(), fadeTo(0, kToolLocked)));
+    machineHome();
+    tool3Thumb->run(sequence(delay(kFlyHome), fadeTo(0, kThumbLocked)));
     nextTool(4);
-    hand()->OneWayMove(thumb(4)->position(), mouth->position(), kHintAngle, 0.5f, 1.0f, kHintRepeats);
+    hand()->OneWayMove(tool4Thumb->position(), mouth->position(), kHintAngle, 0.5f, 1.0f, kHintRepeats);
 }
 
 // --- Tool 4: the spray ----------------------------------------------------------------------------
 
-void Mouth_Surgery::sprayTongue()
-{
-    aimDot->setScale(designScale());
-    spray->setPosition(touchPoint);
-    placeAim(spray, kSprayProbe);
-    if (aimMeets(tongueDirt)) Toung_DurtRemove();
-}
-
-// One frame of spray on the tongue; once clean, tool 5 (the germ laser) is next.
+// One frame of spray on the tongue; once it is clean the germ laser is next.
 void Mouth_Surgery::Toung_DurtRemove()
 {
-    if (tongueDirt->opacity() >= kTongueDoneBelow)
+    if (tongueDirt->opacity() > kTongueDoneAt)
     {
         tongueDirt->setOpacity(tongueDirt->opacity() - kTongueStep);
         return;
     }
     EyeOrignalPOS();
     stopLoopedEffect();
-    dragging = false;
-    Touch_Disable();
+    toolDone(4);
     tongueDirt->setOpacity(0);
     hand()->Particle(tongueDirt->position(), 0, false);
     tongueDirt->stopAllActions();
     parkOffScreen(aimDot);
     sprayParticles->stop();
-    flyHome(spray, true);
     sprayCap->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, 0)));
-    thumb(4)->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kToolLocked)));
     nextTool(5);
-    hand()->Blink(thumb(5)->position() + at(30, 30), kHintAngle, 0.5f, 1.0f, kHintRepeats);
+    hand()->Blink(tool5Thumb->position() + at(30, 30), kHintAngle, 0.5f, 1.0f, kHintRepeats);
 }
 
 // --- Tool 5: the germ laser -----------------------------------------------------------------------
 
 void Mouth_Surgery::Open_JumpsKill()
 {
-    addChild(Mouth_Jums_Kills::create(), 20);
+    openMiniScene(Mouth_Jums_Kills::create(), [this] { After_KillJums(); });
 }
 
 // The germs are dead: back to the surgery, where the lens is next.
@@ -455,22 +316,12 @@ void Mouth_Surgery::After_KillJums()
         germ->setVisible(false);
     Touch_Enable();
     nextTool(6);
-    hand()->OneWayMove(thumb(6)->position(), mouth->position(), kHintAngle, 0.5f, 1.0f, kHintRepeats);
+    hand()->OneWayMove(tool6Thumb->position(), mouth->position(), kHintAngle, 0.5f, 1.0f, kHintRepeats);
 }
 
 // --- Tool 6: the x-ray lens -----------------------------------------------------------------------
 
-// The lens cuts a hole in the close-up; the broken tooth under it opens the jigsaw.
-void Mouth_Surgery::moveLens()
-{
-    lensStencil->setPosition(touchPoint);
-    xrayLens->setPosition(touchPoint);
-    aimDot->setPosition(xrayLens->position());
-    playGuarded("x_ray.mp3", kLensSoundSpacing);
-    if (aimMeets(brokenTooth)) revealBrokenTooth();
-}
-
-// The lens wobbles over the broken tooth it found, and the hole wobbles with it.
+// The lens has found the broken tooth: it wobbles over it, the hole with it, and the jigsaw opens.
 void Mouth_Surgery::revealBrokenTooth()
 {
     playEffect("x_ray_revel.mp3");
@@ -484,27 +335,26 @@ void Mouth_Surgery::revealBrokenTooth()
         return sequence(engine::repeat(once, 2), scaleTo(0.2, sx, sy));
     };
     xrayLens->run(sequence(wobble(), call([this] { Open_Teeth_Jigsaw(); })));
-    lensStencil->run(wobble());
+    mask.holeStencil->run(wobble());
 }
 
 void Mouth_Surgery::Open_Teeth_Jigsaw()
 {
-    parkOffScreen(lensStencil);
-    currentTool = 6;
-    flyHome(xrayLens, true);
-    thumb(6)->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, kToolLocked)));
-    addChild(Teeth_Repair::create(), 20);
+    mask.close();
+    flyHome(toolTable()[5], kThumbLocked);
+    openMiniScene(Teeth_Repair::create(), [this] { After_teeth_Done(); });
 }
 
-// The teeth are whole again: the mouth closes a second later.
+// The teeth are whole again: no tool can be picked any more, and the mouth closes a second later.
 void Mouth_Surgery::After_teeth_Done()
 {
+    startClosing();
     busy = false;
     Touch_Disable();
     EyeOrignalPOS();
     Appriciation();
     hand()->Particle(mouth->position(), 1.0f, false);
-    scheduleOnce(&Mouth_Surgery::Mouth_Close, 1);
+    scheduleOnce(&Mouth_Surgery::Mouth_Close, kCloseAfter);
 }
 
 // --- Closing --------------------------------------------------------------------------------------
@@ -512,21 +362,19 @@ void Mouth_Surgery::After_teeth_Done()
 // The opener closes the mouth again, the nose comes down and the panel leaves.
 void Mouth_Surgery::Mouth_Close(float)
 {
-    for (Node* n :
-         {static_cast<Node*>(mouth), static_cast<Node*>(tongueDirt), static_cast<Node*>(whiteTooth),
-          static_cast<Node*>(yellowTooth), static_cast<Node*>(brokenTooth), static_cast<Node*>(xrayTeeth)})
-        n->setVisible(false);
+    for (Sprite* s : {mouth, tongueDirt, whiteTooth, yellowTooth, brokenTooth, xrayTeeth})
+        s->setVisible(false);
     mouthOpener->setTexture("MS_MouthScal2.png");
     mouthOpener->setVisible(true);
     mouthOpener->run(scaleTo(kOpenTime, designScale() * 0.5f));
-    jawHookLeft->run(moveTo(kOpenTime, at(kHookLeftClosed.x, kHookLeftClosed.y)));
-    jawHookRight->run(moveTo(kOpenTime, at(kHookRightClosed.x, kHookRightClosed.y)));
-    nose->run(sequence(moveTo(kOpenTime, at(kNoseDown.x, kNoseDown.y)), call([this] { Mouth_Hide(); })));
+    jawHookLeft->run(moveTo(kOpenTime, at(kHookLeftClosed)));
+    jawHookRight->run(moveTo(kOpenTime, at(kHookRightClosed)));
+    nose->run(sequence(moveTo(kOpenTime, at(kNoseDown)), call([this] { Mouth_Hide(); })));
     for (int tool = 2; tool <= 6; ++tool)
-        thumb(tool)->run(sequence(delay(kFirstToolAway + kToolEntryGap * (tool - 2)),
+        thumb(tool)->run(sequence(delay(kFirstToolAway + kToolGap * (tool - 2)),
                                   call([this] { Entry_Sound(); }),
-                                  moveTo(kToolEntryTime, {home(tool).x, designY(kBelowScreen)})));
-    panel->run(sequence(delay(1.2), moveTo(0.5, at(kPanelAway.x, kPanelAway.y))));
+                                  moveTo(kToolMoveTime, {home(tool).x, designY(kBelowScreen)})));
+    panel->run(sequence(delay(1.2), moveTo(0.5, at(kPanelAway))));
 }
 
 // The mouth is shut: the hooks leave, the patient smiles, and the card comes 3 s later.
@@ -534,20 +382,9 @@ void Mouth_Surgery::Mouth_Hide()
 {
     scheduleOnce(&Mouth_Surgery::openReportcard, kCardAfter);
     mouthOpener->setVisible(false);
-    jawHookLeft->run(moveTo(0.5, at(kHookLeftAway.x, kHookLeftAway.y)));
-    jawHookRight->run(moveTo(0.5, at(kHookRightAway.x, kHookRightAway.y)));
+    jawHookLeft->run(moveTo(0.5, at(kHookLeftAway)));
+    jawHookRight->run(moveTo(0.5, at(kHookRightAway)));
     happyExpression();
-}
-
-void Mouth_Surgery::openReportcard(float)
-{
-    if (Report_Card* card = Report_Card::create())
-    {
-        globals().MS_report = card;
-        addChild(card, 100);
-        card->stampAction();
-    }
-    if (setting_panel* settings = globals().stn_Mouth_Surgery) settings->OpenSetting_Pannal();
 }
 
 } // namespace game

@@ -1,10 +1,7 @@
-// The mouth surgery's layout and its x-ray mask: the patient, the panel with six tools (only the
-// opener in it at first), the opener and its two jaw hooks, the hidden mouth close-up and the tools
-// in use waiting off the screen.
+// The mouth surgery's layout, its tool table and its x-ray mask: the patient, the panel with six
+// tools (only the opener in it at first), the opener and its two jaw hooks, the hidden mouth
+// close-up and the tools in use waiting off the screen.
 #include "game/surgery/mouth/Mouth_Surgery.h"
-
-#include "game/app/GameState.h"
-#include "game/overlays/setting_panel.h"
 
 namespace game
 {
@@ -13,52 +10,40 @@ using namespace engine;
 
 namespace
 {
-constexpr Vec2 kParked = kOffScreen;
+using M = Mouth_Surgery;
 
-// Sprites placed at design points, design scale × scale, in drawing order.
-struct Place
-{
-    Sprite* Mouth_Surgery::*sprite;
-    const char* image;
-    Vec2 point; // kParked: off the screen until used
-    int z;
-    float scale;
-};
-
-// The tool panel and where each thumbnail rests in it.
-struct ToolCard
-{
-    const char* thumb;
-    Vec2 home;
-};
-constexpr ToolCard kTools[6] = {
-    {"Eye_Panal_Tool_5.png", {488, 50}},   // 1 mouth opener
-    {"Mouth_Panal_Tool_2.png", {155, 81}}, // 2 tooth brush
-    {"Mouth_Panal_Tool_3.png", {404, 87}}, // 3 dust machine
-    {"ES_Minieye_Tool_2.png", {579, 130}}, // 4 spray
-    {"ES_Minieye_Tool_3.png", {727, 63}},  // 5 germ laser
-    {"Mouth_Panal_Tool_6.png", {873, 93}}, // 6 x-ray lens
-};
+// The tool panel; only the opener is in it at first, the others wait below the screen.
 constexpr Vec2 kPanel{514, 74};
-constexpr float kBelowScreen = -300; // where tools 2–6 wait until the mouth is open
+constexpr float kBelowScreen = -300;
+// clang-format off
+constexpr Place<M> kThumbs[] = {
+    {&M::tool1Thumb, "Eye_Panal_Tool_5.png",   {488, 50}},  // mouth opener
+    {&M::tool2Thumb, "Mouth_Panal_Tool_2.png", {155, 81}},  // tooth brush
+    {&M::tool3Thumb, "Mouth_Panal_Tool_3.png", {404, 87}},  // dust machine
+    {&M::tool4Thumb, "ES_Minieye_Tool_2.png",  {579, 130}}, // spray
+    {&M::tool5Thumb, "ES_Minieye_Tool_3.png",  {727, 63}},  // germ laser
+    {&M::tool6Thumb, "Mouth_Panal_Tool_6.png", {873, 93}},  // x-ray lens
+};
 
 // The opener closed over the lips, and the jaw hooks at its corners.
 constexpr Vec2 kOpener{458, 298};
-constexpr float kOpenerClosedScale = 0.5f;
-constexpr Vec2 kHookLeft{371, 304};
-constexpr Vec2 kHookRight{543, 305};
+constexpr float kOpenerClosed = 0.5f; // × designScale
+constexpr Place<M> kHooks[] = {
+    {&M::jawHookLeft,  "ES_used_tool_1.png", {371, 304}, 1, 10, true},
+    {&M::jawHookRight, "ES_used_tool_1.png", {543, 305}, 1, 10, true},
+};
 
 // Under the mask: seen only through the lens-shaped hole.
-constexpr Place kUnderTheMask[] = {
-    {&Mouth_Surgery::xrayTeeth, "MS_xray_teeth.png", {454, 304}, 0, 1},
-    {&Mouth_Surgery::brokenTooth, "MS_Teeth_brocken_part.png", {452, 238}, 0, 1},
+constexpr Place<M> kUnderTheMask[] = {
+    {&M::xrayTeeth,   "MS_xray_teeth.png",         {454, 304}, 1, 0, true},
+    {&M::brokenTooth, "MS_Teeth_brocken_part.png", {452, 238}, 1, 0, true},
 };
 // The mouth close-up, in the mouth layer, hidden until the mouth opens.
-constexpr Place kCloseUp[] = {
-    {&Mouth_Surgery::mouth, "MS_mouth.png", {458, 298}, 0, 1},
-    {&Mouth_Surgery::tongueDirt, "MS_tongue_Durt.png", {454, 271}, 0, 1},
-    {&Mouth_Surgery::whiteTooth, "MS_white_tooth.png", {457, 305}, 0, 1},
-    {&Mouth_Surgery::yellowTooth, "MS_yellow_tooth.png", {457, 305}, 0, 1},
+constexpr Place<M> kCloseUp[] = {
+    {&M::mouth,       "MS_mouth.png",       {458, 298}, 1, 0, true},
+    {&M::tongueDirt,  "MS_tongue_Durt.png", {454, 271}, 1, 0, true},
+    {&M::whiteTooth,  "MS_white_tooth.png", {457, 305}, 1, 0, true},
+    {&M::yellowTooth, "MS_yellow_tooth.png",{457, 305}, 1, 0, true},
 };
 constexpr Vec2 kGermTeeth[4] = {{572, 277}, {577, 320}, {342, 274}, {328, 325}};
 
@@ -68,36 +53,80 @@ struct MouthGerm
     const char* skeleton;
     const char* animation;
     Vec2 point;
-    float scaleX, scaleY; // × designScale; a negative x mirrors
+    float scaleX, scaleY; // × designScaleX, designScaleY; a negative x mirrors
 };
 constexpr MouthGerm kMouthGerms[3] = {
-    {"Jums_1", "Animation_1", {537, 284}, 0.1f, 0.1f},
+    {"Jums_1", "Animation_1", {537, 284},  0.1f, 0.1f},
     {"Jums_4", "Animation_2", {386, 247}, -0.3f, 0.3f},
-    {"Jums_6", "Animation_2", {401, 313}, 0.2f, 0.2f},
+    {"Jums_6", "Animation_2", {401, 313},  0.2f, 0.2f},
 };
 
-// The tools in use, off the screen until picked.
-constexpr Place kToolsInUse[] = {
-    {&Mouth_Surgery::brush, "MS_Use_brush.png", kParked, 10, 1},
-    {&Mouth_Surgery::spray, "ES_Mini_Usesprey.png", kParked, 10, 1},
-    {&Mouth_Surgery::xrayLens, "ES_used_tool_6.png", kParked, 15, 1},
+// The tools in use, off the screen until picked, and their parts in their own pictures' space.
+constexpr Place<M> kToolsInUse[] = {
+    {&M::brush,    "MS_Use_brush.png",          kOffScreen, 1, 10},
+    {&M::machine,  "MS_black_dust_machine.png", kOffScreen, 1, 10, true},
+    {&M::spray,    "ES_Mini_Usesprey.png",      kOffScreen, 1, 10},
+    {&M::xrayLens, "ES_used_tool_6.png",        kOffScreen, 1, 15},
 };
-// The machine's working end: its blinking light and the dust it blows, in its own space.
-constexpr Vec2 kMachineLight{21, 157};
+constexpr Place<M> kToolParts[] = {
+    {&M::machineAnimation, "MS_machine_animation_1.png", {21, 157}, 1, -1, false, &M::machine},
+    {&M::sprayCap,         "ES_Mini_Usesprey_cap.png",   {-6, 154}, 1, -1, false, &M::spray},
+};
+// clang-format on
+constexpr Vec2 kMachineWaits{512, 384}; // unmapped, hidden
 constexpr const char* kMachineFrames[] = {"MS_machine_animation_1.png", "MS_machine_animation_2.png"};
 constexpr double kMachineFrameTime = 0.1;
-constexpr Vec2 kMachineDust{8, 146};
-constexpr Vec2 kSprayCap{-6, 154};
-constexpr Vec2 kSprayMist{2, 26}; // in the cap's space
+constexpr Vec2 kMachineDust{8, 146}; // in the machine's picture
+constexpr Vec2 kSprayMist{2, 26};    // in the cap's picture
+
+// Where each tool's probe (the aim dot) sits from the tool in the finger, in design units.
+constexpr Vec2 kOpenerProbe{0, 79};
+constexpr Vec2 kBrushProbe{-180, 0};
+constexpr Vec2 kMachineProbe{-60, 90};
+constexpr Vec2 kSprayProbe{-100, 140};
+constexpr Vec2 kLensProbe{0, 0}; // the aim dot sits on the lens
+
+// How long a tool sound keeps from playing again while the tool moves.
+constexpr double kBrushSoundSpacing = 1.12;
+constexpr double kLensSoundSpacing = 1.66;
 
 // The first hint: from the opener to the lips.
-constexpr double kFirstHintDelay = 1.5;
+constexpr float kFirstHintDelay = 1.5f;
 constexpr int kHintAngle = -30;
 constexpr int kLongHint = 500;
 constexpr float kKeysAfter = 2;
 } // namespace
 
-Mouth_Surgery::Mouth_Surgery() : PatientRig(this, PatientScene::Mouth) {}
+// clang-format off
+std::span<const Tool<Mouth_Surgery>> Mouth_Surgery::toolTable()
+{
+    static const Tool<M> tools[] = {
+        {.thumb = &M::tool1Thumb, .held = Held::Thumbnail, .probe = Probe::AimDot, .aim = kOpenerProbe,
+         .hitOn = HitOn::Move,
+         .targets = {{{.current = &M::lipsClosed, .node = &M::ring, .moment = &M::openMouth}}},
+         .home = GoHome::Flown, .picked = &M::takeOpener, .missed = &M::letGo},
+        {.thumb = &M::tool2Thumb, .sprite = &M::brush, .leaves = Leaves::Fades, .probe = Probe::AimDot,
+         .aim = kBrushProbe, .hitOn = HitOn::Move,
+         .targets = {{{.sprite = &M::yellowTooth, .moment = &M::Yellow_TeethRemove}}},
+         .home = GoHome::Flown, .moveSound = "Teeth_brush.mp3", .soundEvery = kBrushSoundSpacing,
+         .picked = &M::takeBrush, .missed = &M::letGo},
+        {.thumb = &M::tool3Thumb, .sprite = &M::machine, .leaves = Leaves::Stays, .probe = Probe::AimDot,
+         .aim = kMachineProbe, .hitOn = HitOn::Move, .home = GoHome::Own, .picked = &M::takeMachine,
+         .moved = &M::machineOverTeeth, .missed = &M::letGo, .goHome = &M::machineHome},
+        {.thumb = &M::tool4Thumb, .sprite = &M::spray, .leaves = Leaves::Fades, .probe = Probe::AimDot,
+         .aim = kSprayProbe, .hitOn = HitOn::Move,
+         .targets = {{{.sprite = &M::tongueDirt, .moment = &M::Toung_DurtRemove}}},
+         .home = GoHome::Flown, .picked = &M::takeSpray, .missed = &M::sprayLetGo},
+        {.thumb = &M::tool5Thumb, .held = Held::Tap, .tapped = &M::takeLaser},
+        {.thumb = &M::tool6Thumb, .held = Held::Lens, .sprite = &M::xrayLens, .leaves = Leaves::Fades,
+         .probe = Probe::AimDot, .aim = kLensProbe, .hitOn = HitOn::Move,
+         .targets = {{{.sprite = &M::brokenTooth, .moment = &M::revealBrokenTooth}}},
+         .home = GoHome::Flown, .moveSound = "x_ray.mp3", .soundEvery = kLensSoundSpacing,
+         .picked = &M::takeLens, .missed = &M::letGo},
+    };
+    return tools;
+}
+// clang-format on
 
 bool Mouth_Surgery::init()
 {
@@ -105,92 +134,68 @@ bool Mouth_Surgery::init()
     lastGermTooth = -1;
     germTeethCleaned = 0;
 
-    auto* settings = setting_panel::create();
-    globals().stn_Mouth_Surgery = settings;
-    addChild(settings, 1000);
-    auto* hand = Hand_Indication::create();
-    globals().MS_Indication = hand;
-    addChild(hand, 50);
-
+    addSettings(1000);
+    addHintHand(50);
     background = addSprite("Mouth_SurgeryBG.png", at(512, 384));
-    buildPatient();
+    patientHolder = Layer::create();
+    addChild(patientHolder);
+    buildPatient(patientHolder);
     buildPanel();
     buildMouth();
     buildTools();
 
     scheduleOnce(&SceneShell::KeyBackOn, kKeysAfter);
     squeezeForBanner();
-    hand->OneWayMove(thumb(1)->position(), lips->position(), kHintAngle, kFirstHintDelay, 1.0f, kLongHint);
+    hand()->OneWayMove(tool1Thumb->position(), lips->position(), kHintAngle, kFirstHintDelay, 1.0f,
+                       kLongHint);
     Mask_Image();
     listenToTouches();
     return true;
 }
 
-void Mouth_Surgery::buildPatient()
+Sprite* Mouth_Surgery::thumb(int tool) const
 {
-    Layer* layer = Layer::create();
-    addChild(layer);
-    PatientRig::buildPatient(layer);
+    return this->*kThumbs[tool - 1].sprite;
 }
 
-// Only the opener is in the panel; the other five wait below the screen, locked.
 void Mouth_Surgery::buildPanel()
 {
-    panel = addSprite("Eye_penal.png", at(kPanel.x, kPanel.y));
-    for (std::size_t i = 0; i < 6; ++i)
+    panel = addSprite("Eye_penal.png", at(kPanel));
+    place(this, this, kThumbs, Placing::Design);
+    for (int tool = 1; tool <= 6; ++tool)
     {
-        toolHomes[i] = at(kTools[i].home.x, kTools[i].home.y);
-        Sprite* t = addSprite(kTools[i].thumb, toolHomes[i]);
-        t->setOpacity(kToolLocked);
-        if (i > 0) t->setPositionY(designY(kBelowScreen));
-        toolThumbs[i] = t;
+        toolHomes[static_cast<std::size_t>(tool - 1)] = thumb(tool)->position();
+        thumb(tool)->setOpacity(tool == 1 ? kThumbReady : kThumbLocked);
+        if (tool > 1) thumb(tool)->setPositionY(designY(kBelowScreen));
     }
-    thumb(1)->setOpacity(kThumbReady);
 }
 
 void Mouth_Surgery::buildMouth()
 {
-    mouthOpener = addSprite("MS_MouthScal.png", at(kOpener.x, kOpener.y));
-    mouthOpener->setScale(designScale() * kOpenerClosedScale);
+    mouthOpener = addSprite("MS_MouthScal.png", at(kOpener));
+    mouthOpener->setScale(designScale() * kOpenerClosed);
     mouthOpener->setVisible(false);
-
-    jawHookLeft = addSprite("ES_used_tool_1.png", at(kHookLeft.x, kHookLeft.y), 10);
+    place(this, this, kHooks, Placing::Design);
     jawHookLeft->setAnchorPoint({0.93f, 0.85f});
-    jawHookLeft->setVisible(false);
-    jawHookRight = addSprite("ES_used_tool_1.png", at(kHookRight.x, kHookRight.y), 10);
     jawHookRight->setAnchorPoint({0.95f, 0.85f});
     jawHookRight->setRotation(-150);
-    jawHookRight->setVisible(false);
-
-    for (const Place& p : kUnderTheMask)
-    {
-        this->*p.sprite = addSprite(p.image, at(p.point.x, p.point.y), p.z, p.scale);
-        (this->*p.sprite)->setVisible(false);
-    }
+    place(this, this, kUnderTheMask, Placing::Design);
 
     mouthLayer = Layer::create();
-    auto addToMouth = [this](const char* image, Vec2 point)
+    place(this, mouthLayer, kCloseUp, Placing::Design);
+    for (std::size_t i = 0; i < germTeeth.size(); ++i)
     {
-        Sprite* s = Sprite::create(image);
-        s->setPosition(at(point.x, point.y));
-        setDesignScale(s);
-        s->setVisible(false);
-        mouthLayer->addChild(s);
-        return s;
-    };
-    for (const Place& p : kCloseUp)
-        this->*p.sprite = addToMouth(p.image, p.point);
-    for (std::size_t i = 0; i < 4; ++i)
-        germTeeth[i] = addToMouth(("MS_Teeth_jums_" + std::to_string(i + 1) + ".png").c_str(), kGermTeeth[i]);
-    for (std::size_t i = 0; i < 3; ++i)
+        Sprite* tooth = Sprite::create("MS_Teeth_jums_" + std::to_string(i + 1) + ".png");
+        tooth->setPosition(at(kGermTeeth[i]));
+        setDesignScale(tooth);
+        tooth->setVisible(false);
+        mouthLayer->addChild(tooth);
+        germTeeth[i] = tooth;
+    }
+    for (std::size_t i = 0; i < mouthGerms.size(); ++i)
     {
         const MouthGerm& g = kMouthGerms[i];
-        auto* germ = SkeletonAnimation::createWithJsonFile(std::string(g.skeleton) + ".json",
-                                                           std::string(g.skeleton) + ".atlas", 1);
-        germ->setToSetupPose();
-        germ->clearTracks();
-        germ->setAnimation(0, g.animation, true);
-        germ->setPosition(at(g.point.x, g.point.y));
+        SkeletonAnimation* germ = makeSkeleton(g.skeleton, g.animation, 1, at(g.point));
         germ->setScale(designScaleX() * g.scaleX, designScaleY() * g.scaleY);
         germ->setVisible(false);
         mouthLayer->addChild(germ);
@@ -200,19 +205,14 @@ void Mouth_Surgery::buildMouth()
 
 void Mouth_Surgery::buildTools()
 {
-    aimDot = addSprite("dummy_dot.png", kParked, -50);
-    aimDot->setVisible(false);
-    for (const Place& p : kToolsInUse)
-        this->*p.sprite = addSprite(p.image, p.point, p.z, p.scale);
+    addAimDot(-50);
+    place(this, this, kToolsInUse, Placing::Design);
+    place(this, this, kToolParts, Placing::Local);
     brush->setAnchorPoint({0.8f, 0.5f});
     brush->setOpacity(0);
 
-    machine = addSprite("MS_black_dust_machine.png", {512, 384}, 10);
+    machine->setPosition(kMachineWaits);
     machine->setAnchorPoint({0.7f, 0.3f});
-    machine->setVisible(false);
-    machineAnimation = Sprite::create(kMachineFrames[0]);
-    machineAnimation->setPosition(kMachineLight);
-    machine->addChild(machineAnimation, -1);
     machineAnimation->run(
         repeatForever(animate({std::begin(kMachineFrames), std::end(kMachineFrames)}, kMachineFrameTime)));
     machineDust = ParticleSystem::create("Yellow_dirt_particle.plist");
@@ -223,10 +223,7 @@ void Mouth_Surgery::buildTools()
 
     spray->setAnchorPoint({0.5f, 0.2f});
     spray->setOpacity(0);
-    sprayCap = Sprite::create("ES_Mini_Usesprey_cap.png");
-    sprayCap->setPosition(kSprayCap);
     sprayCap->setOpacity(0);
-    spray->addChild(sprayCap, -1);
     sprayParticles = ParticleSystem::create("particle_car_green.plist");
     sprayParticles->setPosition(kSprayMist);
     sprayParticles->setRotation(90);
@@ -238,33 +235,18 @@ void Mouth_Surgery::buildTools()
 // x-ray teeth and the broken tooth lying under the mask show through.
 void Mouth_Surgery::Mask_Image()
 {
-    outerMask = ClippingNode::create(mouthLayer);
-    outerMask->setContentSize(Size(mouthLayer->contentSize().width * mouthLayer->scaleX(),
-                                   mouthLayer->contentSize().height * mouthLayer->scaleY()));
-    outerMask->setAnchorPoint({0.5f, 0.5f});
-    outerMask->setPosition({contentSize().width / 2, contentSize().height / 2});
-
-    ClippingNode* inner = ClippingNode::create();
-    inner->setInverted(true);
-    inner->setAlphaThreshold(0.05f);
-    inner->addChild(mouthLayer, 100);
+    mask.build(this, mouthLayer, "ES_used_tool_6.png", 100);
     innerSpare = Node::create();
-    inner->addChild(innerSpare, 100);
-
-    lensStencil = Node::create();
-    lensStencil->addChild(Sprite::create("ES_used_tool_6.png"));
-    inner->setStencil(lensStencil);
-    parkOffScreen(lensStencil);
-
-    outerMask->addChild(inner, 100);
-    addChild(outerMask, 2);
+    mask.innerClip->addChild(innerSpare, 100);
+    mask.innerClip->setLocalZOrder(100);
+    mask.outerClip->setLocalZOrder(2);
 }
 
-// A looped tool sound must not outlive the scene: a scene change sends no lift.
+// A looped tool sound must not outlive the scene: a scene change sends the finger no lift.
 void Mouth_Surgery::onExit()
 {
     stopLoopedEffect();
-    Screen::onExit();
+    Surgery::onExit();
 }
 
 } // namespace game

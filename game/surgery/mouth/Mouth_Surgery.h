@@ -7,13 +7,9 @@
 // opens the teeth jigsaw. Then the mouth closes, the patient smiles and the report card is stamped.
 //
 // A thumbnail's opacity is its state: 255 the one tool that can be picked, 180 locked or done, 0 in
-// use; the lips at 250 mark the mouth as opened.
-#include "game/app/SceneShell.h"
-#include "game/overlays/Hand_Indication.h"
-#include "game/patient/PatientRig.h"
-#include "game/surgery/SurgeryTools.h"
+// use; the lips at 250 mark the mouth as opened. The patient does not blink.
+#include "game/surgery/SurgeryLayer.h"
 
-#include "engine/media/ClippingNode.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
@@ -23,21 +19,17 @@
 namespace game
 {
 
-class Mouth_Surgery : public Screen<Mouth_Surgery>, public PatientRig
+class Mouth_Surgery : public Surgery<Mouth_Surgery>
 {
 public:
-    Mouth_Surgery();
+    Mouth_Surgery() : Surgery(2, PatientScene::Mouth) {}
 
     bool init() override;
     void onExit() override;
+    static std::span<const Tool<Mouth_Surgery>> toolTable();
     // The x-ray mask: the mouth close-up drawn everywhere but through the lens-shaped stencil.
     void Mask_Image();
 
-    bool onTouchesBegan(engine::Touch& touch) override;
-    void onTouchesMoved(engine::Touch& touch) override;
-    void onTouchesEnded(engine::Touch& touch) override;
-
-    void Tap_Sound() override { playEffect(kTapSound); }
     void Entry_Sound() { playEffect("entry_Sound.mp3"); }
 
     // The moments of play, in order.
@@ -53,25 +45,25 @@ public:
     void After_teeth_Done();
     void Mouth_Close(float dt = 0);
     void Mouth_Hide();
-    void openReportcard(float dt = 0);
     // The tool sounds may play again.
     void Sound_Allow(float dt = 0);
 
-    static constexpr int kToolLocked = 180; // a thumbnail not reached yet, or done
-
     // --- State ---
-    bool busy = false;      // a mini scene or the closing runs: touches are ignored
-    bool dragging = false;  // a tool is being dragged
-    int currentTool = 0;    // 1–6, the tool picked last
-    int lastGermTooth = -1; // the germ tooth the machine touched last; −1 none
-    int germTeethCleaned = 0;
+    int currentTool = 0;        // 1–6, the tool picked last
+    int lastGermTooth = -1;     // the germ tooth the machine touched last; −1 none
+    int germTeethCleaned = 0;   // of four
     unsigned playingEffect = 0; // the looped tool sound, to stop it
-    bool soundGuard = false;    // a tool sound played and may not play again yet
 
     // --- The scene ---
     engine::Sprite* background = nullptr;
+    engine::Layer* patientHolder = nullptr;
     engine::Sprite* panel = nullptr;
-    std::array<engine::Sprite*, 6> toolThumbs{}; // tool n is toolThumbs[n − 1]
+    engine::Sprite* tool1Thumb = nullptr; // mouth opener
+    engine::Sprite* tool2Thumb = nullptr; // tooth brush
+    engine::Sprite* tool3Thumb = nullptr; // dust machine
+    engine::Sprite* tool4Thumb = nullptr; // spray
+    engine::Sprite* tool5Thumb = nullptr; // germ laser
+    engine::Sprite* tool6Thumb = nullptr; // x-ray lens
     std::array<engine::Vec2, 6> toolHomes{};
     engine::Sprite* mouthOpener = nullptr;
     engine::Sprite* jawHookLeft = nullptr;
@@ -85,7 +77,6 @@ public:
     engine::Sprite* yellowTooth = nullptr;
     std::array<engine::Sprite*, 4> germTeeth{};
     std::array<engine::SkeletonAnimation*, 3> mouthGerms{};
-    engine::Sprite* aimDot = nullptr; // invisible probe of the dragged tool
     engine::Sprite* brush = nullptr;
     engine::Sprite* machine = nullptr;
     engine::Sprite* machineAnimation = nullptr;
@@ -94,40 +85,41 @@ public:
     engine::Sprite* sprayCap = nullptr;
     engine::ParticleSystem* sprayParticles = nullptr;
     engine::Sprite* xrayLens = nullptr;
-    engine::ClippingNode* outerMask = nullptr;
     engine::Node* innerSpare = nullptr;
-    engine::Node* lensStencil = nullptr;
 
-    engine::Sprite* thumb(int tool) const { return toolThumbs[static_cast<std::size_t>(tool - 1)]; }
+    // Tool n's thumbnail (1–6) and its home point in the panel.
+    engine::Sprite* thumb(int tool) const;
     engine::Vec2 home(int tool) const { return toolHomes[static_cast<std::size_t>(tool - 1)]; }
 
 private:
-    void buildPatient();
     void buildPanel();
     void buildMouth();
     void buildTools();
 
-    // Touches, by tool.
-    void pickTool(int tool);
-    void dragTool();
-    void dropTool();
-    bool aimMeets(const engine::Node* target) const;
-    void placeAim(engine::Node* tool, engine::Vec2 offset);
-    // The tool in hand flies back onto its thumbnail; touches come back when it is there.
-    void flyHome(engine::Node* tool, bool fadeAway);
+    // The markers and targets the tool table reads.
+    bool lipsClosed() const { return hasOpacity(lips, kThumbReady); }
+    engine::Node* ring() const { return hand()->ring1; }
+
+    // What each pick adds to taking the tool.
+    void takeOpener();
+    void takeBrush();
+    void takeMachine();
+    void takeSpray();
+    void takeLaser();
+    void takeLens();
+    // A tool let go before its work is done: the face relaxes and the probe is put away.
+    void letGo();
+    void machineHome();
+    void sprayLetGo();
     void stopLoopedEffect();
-    void playGuarded(const char* file, float spacing);
 
-    void moveOpener();
-    void brushTooth();
+    // The moments of the moves.
+    void openMouth();
     void machineOverTeeth();
-    void sprayTongue();
-    void moveLens();
     void revealBrokenTooth();
-    // The next tool becomes the active one and pulses.
+    // The tool in use has done its work: it flies home, its thumbnail dims, the next one wakes.
+    void toolDone(int tool);
     void nextTool(int tool);
-
-    DragFinger finger_;
 };
 
 } // namespace game

@@ -1,7 +1,6 @@
 #include "game/surgery/mouth/Teeth_Repair.h"
 
 #include "game/app/GameState.h"
-#include "game/surgery/mouth/Mouth_Surgery.h"
 
 #include "engine/core/Random.h"
 
@@ -48,7 +47,7 @@ void Teeth_Repair::randomize(int* order, int count)
 
 bool Teeth_Repair::init()
 {
-    if (!Screen::init()) return false;
+    if (!MiniScene::init()) return false;
     currentPiece = 0;
     placedCount = 0;
 
@@ -171,8 +170,7 @@ void Teeth_Repair::allPlaced()
 
 void Teeth_Repair::Teeth_Done()
 {
-    if (auto* surgery = dynamic_cast<Mouth_Surgery*>(parent())) surgery->After_teeth_Done();
-    run(sequence(moveTo(1, {0, -kSlide}), removeSelf()));
+    finish(moveTo(1, {0, -kSlide}));
 }
 
 } // namespace game

@@ -3,9 +3,7 @@
 // its own place in the jaw. A piece dropped on its place locks in, one dropped elsewhere flies back
 // to its tray slot. When all seven are in, the whole teeth pop up, the surgery hears it and the
 // jigsaw slides away.
-#include "game/app/SceneShell.h"
-#include "game/overlays/Hand_Indication.h"
-#include "game/surgery/SurgeryTools.h"
+#include "game/surgery/SurgeryLayer.h"
 
 #include "engine/media/Sprite.h"
 
@@ -14,7 +12,7 @@
 namespace game
 {
 
-class Teeth_Repair : public Screen<Teeth_Repair>
+class Teeth_Repair : public MiniScene<Teeth_Repair>
 {
 public:
     static constexpr int kPieces = 7;

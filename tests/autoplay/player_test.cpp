@@ -33,6 +33,7 @@ struct Surgery
     const char* stamp;
 };
 const Surgery kEar{{{"ear"}}, "Ear_Surgery", "stamp_good0"};
+const Surgery kMouth{{{"mouth"}}, "Mouth_Surgery", "stamp_good1"};
 const Surgery kNose{{{"nose"}}, "Nose_Surgery", "stamp_good3"};
 
 using Where = std::function<bool(const SceneView&)>;
@@ -58,6 +59,16 @@ Where inSurgeryFor(const Surgery& surgery, double seconds)
         if (v.scene() != scene || v.transitioning()) return false;
         if (*since < 0) *since = v.time();
         return v.time() - *since >= seconds;
+    };
+}
+
+// A mini scene of the surgery (its layer class) has come in and stands still with touches on.
+Where miniSceneOpen(const char* cls)
+{
+    return [cls](const SceneView& v)
+    {
+        const Seen* mini = v.byClass(cls);
+        return mini && mini->actions == 0 && v.touchable();
     };
 }
 
@@ -123,6 +134,11 @@ TEST_F(AutoplayPlayer, TakesOverFromAnyScene)
         {"the germ mini-game", kEar, panelOpen(kEar, "ES_M2_Ear.png")},
         {"the nerve mini-game", kEar, panelOpen(kEar, "ES_M3_penal.png")},
         {"the ear's report card", kEar, hasCard},
+        {"the mouth, just opened", kMouth, inSurgeryFor(kMouth, 0.5)},
+        {"the mouth, mid-way through a step", kMouth, inSurgeryFor(kMouth, 6.3)},
+        {"the germ laser", kMouth, miniSceneOpen("Mouth_Jums_Kills")},
+        {"the teeth jigsaw", kMouth, miniSceneOpen("Teeth_Repair")},
+        {"the mouth's report card", kMouth, hasCard},
         {"the nose, just opened", kNose, inSurgeryFor(kNose, 0.5)},
         {"the nose, mid-way through a step", kNose, inSurgeryFor(kNose, 6.2)},
         {"the bone game", kNose, panelOpen(kNose, "NS_MG_BG.png")},
@@ -186,11 +202,13 @@ TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
         const char* backdrop;  // null: the surgery's own steps, a second in
         Where where = nullptr; // or wherever this says
     };
-    for (const Start& s :
-         {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
-          Start{"the germs", kEar, "ES_M2_Ear.png"}, Start{"the nerves", kEar, "ES_M3_penal.png"},
-          Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
-          Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
+    for (const Start& s : {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
+                           Start{"the germs", kEar, "ES_M2_Ear.png"},
+                           Start{"the nerves", kEar, "ES_M3_penal.png"}, Start{"the mouth", kMouth, nullptr},
+                           Start{"the germ laser", kMouth, nullptr, miniSceneOpen("Mouth_Jums_Kills")},
+                           Start{"the teeth jigsaw", kMouth, nullptr, miniSceneOpen("Teeth_Repair")},
+                           Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
+                           Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
         for (std::uint32_t seed = 1; seed <= seeds; ++seed)
         {
             HeadlessGame game(MEDIPLUME_ASSETS_DIR, seed);

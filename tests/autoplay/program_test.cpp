@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Surgery
 };
 constexpr Surgery kPlayed[] = {
     {"ear", 1, 782, 159, 3},
+    {"mouth", 2, 371, 242, 5},
     {"nose", 4, 421, 623, 6},
 };
 
@@ -118,6 +120,109 @@ TEST(AutoplayProgram, FinishesEachSurgeryAfterTheMonkeyPlayedInsideIt)
             expectDone(
                 play(dir, {"--script", dir / "into.txt", "--monkey", "1500", autoplayOf(s), "--seed", seed}),
                 s, std::string("monkey inside, seed ") + seed);
+        }
+}
+
+// A script into the mouth surgery and through it, up to `moment`, where a finger holds something;
+// the script's moves rub a tool in place one frame at a time.
+enum class MouthMoment
+{
+    HoldingTheMachine,
+    HoldingTheSpray,
+    HoldingTheLaser,
+    HoldingAJigsawPiece,
+};
+
+std::string mouthScript(MouthMoment moment, bool unfoldSettings)
+{
+    std::string s = intoThe(kPlayed[1]);
+    auto line = [&s](const std::string& l) { s += l + "\n"; };
+    // Down on a thumbnail, to the point, rubbed there for `frames` frames, up.
+    auto rub = [&](int fromX, int fromY, int x, int y, int frames)
+    {
+        line("down " + std::to_string(fromX) + " " + std::to_string(fromY));
+        line("wait 0.02");
+        for (int i = 0; i < frames; ++i)
+        {
+            line("move " + std::to_string(x + (i % 2 == 0 ? 2 : -2)) + " " + std::to_string(y));
+            line("wait 0.02");
+        }
+        line("up " + std::to_string(x) + " " + std::to_string(y));
+        line("wait 0.6");
+    };
+    auto hold = [&](int fromX, int fromY, int x, int y)
+    {
+        if (unfoldSettings) line("tap 969 698\nwait 2");
+        line("down " + std::to_string(fromX) + " " + std::to_string(fromY));
+        line("wait 0.02");
+        line("move " + std::to_string(x) + " " + std::to_string(y));
+        line("wait 0.3");
+    };
+    line("drag 488 50 449 210 0.5\nwait 2.5"); // the opener onto the lips
+    rub(155, 81, 637, 305, 60);                // the brush: its bristles on the yellow tooth
+    if (moment == MouthMoment::HoldingTheMachine) return hold(404, 87, 500, 600), s;
+    // The machine: its point on each germ tooth in turn.
+    line("down 404 87\nwait 0.02");
+    for (const auto& [x, y] : {std::pair{632, 187}, {637, 230}, {402, 184}, {388, 235}})
+        for (int i = 0; i < 30; ++i)
+            line("move " + std::to_string(x + (i % 2 == 0 ? 2 : -2)) + " " + std::to_string(y) +
+                 "\nwait 0.02");
+    line("up 388 235\nwait 0.6");
+    if (moment == MouthMoment::HoldingTheSpray) return hold(579, 130, 500, 600), s;
+    rub(579, 130, 554, 131, 55);  // the spray's nozzle on the tongue
+    line("tap 727 63\nwait 2.2"); // the laser's close-up
+    if (moment == MouthMoment::HoldingTheLaser) return hold(967, 169, 700, 300), s;
+    // The laser's point on germs A, B and C.
+    line("down 967 169\nwait 0.02");
+    for (const auto& [x, y] : {std::pair{510, 183}, {706, 393}, {711, 120}})
+        line("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.1");
+    line("up 711 120\nwait 2.5");
+    line("drag 873 93 452 238 0.6\nwait 2"); // the lens onto the broken tooth: the jigsaw
+    return hold(236, 130, 600, 300), s;      // whatever piece lies in the first tray slot
+}
+
+TEST(AutoplayProgram, LeavingTheMouthInTheMiddleOfADragLeavesNoLoopedSoundPlaying)
+{
+    struct Case
+    {
+        const char* where;
+        MouthMoment moment;
+    };
+    const Case cases[] = {
+        {"the machine", MouthMoment::HoldingTheMachine},
+        {"the spray", MouthMoment::HoldingTheSpray},
+        {"the laser", MouthMoment::HoldingTheLaser},
+        {"a jigsaw piece", MouthMoment::HoldingAJigsawPiece},
+    };
+    for (const Case& c : cases)
+        for (bool byLevelButton : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.where) + (byLevelButton ? ", level button" : ", back key"));
+            TempDir dir;
+            std::string script = mouthScript(c.moment, byLevelButton);
+            script += byLevelButton ? "down 969 510 1\nwait 0.02\nup 969 510 1\n" : "key back\n";
+            script += "wait 2\n";
+            writeFile(dir / "mouth.txt", script);
+            const Played p = play(dir, {"--script", dir / "mouth.txt", "--seed", "3"});
+            ASSERT_EQ(p.run.status, 0) << p.run.err.substr(0, 2000);
+            ASSERT_TRUE(p.end.is_object());
+            EXPECT_EQ(p.end["scene"], "loading_add");
+            bool looped = false;
+            for (const auto& e : p.end["audio"]["effects"])
+            {
+                if (!e["loop"].get<bool>()) continue;
+                looped = true;
+                EXPECT_TRUE(e["stopped"].get<bool>()) << e.dump();
+            }
+            EXPECT_TRUE(looped) << "the machine's sound was never played: the script went astray";
+            // The script got as far as it meant to: to the spray, into the jigsaw.
+            std::vector<std::string> played;
+            for (const auto& e : p.end["audio"]["effects"])
+                played.push_back(e["file"]);
+            auto heard = [&](const char* file)
+            { return std::find(played.begin(), played.end(), file) != played.end(); };
+            EXPECT_EQ(heard("spray.mp3"), c.moment >= MouthMoment::HoldingTheSpray);
+            EXPECT_EQ(heard("bone_pick.mp3"), c.moment == MouthMoment::HoldingAJigsawPiece);
         }
 }
 

@@ -232,10 +232,11 @@ void Mouth_Surgery::Yellow_TeethRemove()
 // The dust blows where the machine meets a germ tooth and starts again on each new tooth.
 void Mouth_Surgery::machineOverTeeth()
 {
+    const auto onTooth = [this](int i)
+    { return boxIn(aimDot, this).intersectsRect(boxIn(germTeeth[static_cast<std::size_t>(i)], this)); };
     for (int i = 0; i < kGermTeeth && dragging; ++i)
     {
-        if (!boxIn(aimDot, this).intersectsRect(boxIn(germTeeth[static_cast<std::size_t>(i)], this)))
-            continue;
+        if (!onTooth(i)) continue;
         if (i != lastGermTooth)
         {
             lastGermTooth = i;
@@ -244,8 +245,7 @@ void Mouth_Surgery::machineOverTeeth()
         Black_DurtRemove(i);
     }
     // Only a real tooth is tested: −1 means the machine has left every tooth already.
-    if (lastGermTooth >= 0 &&
-        !boxIn(aimDot, this).intersectsRect(boxIn(germTeeth[static_cast<std::size_t>(lastGermTooth)], this)))
+    if (lastGermTooth >= 0 && !onTooth(lastGermTooth))
     {
         lastGermTooth = -1;
         machineDust->stop();

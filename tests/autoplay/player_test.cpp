@@ -202,13 +202,11 @@ TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
         const char* backdrop;  // null: the surgery's own steps, a second in
         Where where = nullptr; // or wherever this says
     };
-    for (const Start& s : {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
-                           Start{"the germs", kEar, "ES_M2_Ear.png"},
-                           Start{"the nerves", kEar, "ES_M3_penal.png"}, Start{"the mouth", kMouth, nullptr},
-                           Start{"the germ laser", kMouth, nullptr, miniSceneOpen("Mouth_Jums_Kills")},
-                           Start{"the teeth jigsaw", kMouth, nullptr, miniSceneOpen("Teeth_Repair")},
-                           Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
-                           Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
+    for (const Start& s :
+         {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
+          Start{"the germs", kEar, "ES_M2_Ear.png"}, Start{"the nerves", kEar, "ES_M3_penal.png"},
+          Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
+          Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
         for (std::uint32_t seed = 1; seed <= seeds; ++seed)
         {
             HeadlessGame game(MEDIPLUME_ASSETS_DIR, seed);

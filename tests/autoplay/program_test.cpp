@@ -1,7 +1,7 @@
 // The mediplume program's --autoplay, headless: it plays each surgery it knows to its stamped report
 // card and back to the chooser for any seed, also after the monkey has had its way with the game or
 // inside the surgery, and a game that cannot be finished ends the run with a failure and the state
-// it was stuck in.
+// it was stuck in. Leaving the mouth in the middle of a drag leaves no looped sound playing.
 #include "Program.h"
 
 #include "tools/autoplay/AutoPlayer.h"

@@ -10,29 +10,29 @@ namespace engine
 
 void EventDispatcher::addTouchListener(Node* owner, std::shared_ptr<TouchListener> listener)
 {
-    if (!owner || !listener)
-        return;
+    if (!owner || !listener) return;
     listener->owner_ = owner;
     touch_.push_back(std::move(listener));
 }
 
 void EventDispatcher::addKeyListener(Node* owner, std::shared_ptr<KeyListener> listener)
 {
-    if (!owner || !listener)
-        return;
+    if (!owner || !listener) return;
     listener->owner_ = owner;
     keys_.push_back(std::move(listener));
 }
 
 void EventDispatcher::removeListenersOf(Node* owner)
 {
-    auto drop = [owner](auto& list) {
-        std::erase_if(list, [owner](const auto& l) {
-            if (l->owner_ != owner)
-                return false;
-            l->owner_ = nullptr;
-            return true;
-        });
+    auto drop = [owner](auto& list)
+    {
+        std::erase_if(list,
+                      [owner](const auto& l)
+                      {
+                          if (l->owner_ != owner) return false;
+                          l->owner_ = nullptr;
+                          return true;
+                      });
     };
     drop(touch_);
     drop(keys_);
@@ -40,22 +40,24 @@ void EventDispatcher::removeListenersOf(Node* owner)
 
 void EventDispatcher::removeTouchListener(const TouchListener* listener)
 {
-    std::erase_if(touch_, [listener](const auto& l) {
-        if (l.get() != listener)
-            return false;
-        l->owner_ = nullptr;
-        return true;
-    });
+    std::erase_if(touch_,
+                  [listener](const auto& l)
+                  {
+                      if (l.get() != listener) return false;
+                      l->owner_ = nullptr;
+                      return true;
+                  });
 }
 
 void EventDispatcher::removeKeyListener(const KeyListener* listener)
 {
-    std::erase_if(keys_, [listener](const auto& l) {
-        if (l.get() != listener)
-            return false;
-        l->owner_ = nullptr;
-        return true;
-    });
+    std::erase_if(keys_,
+                  [listener](const auto& l)
+                  {
+                      if (l.get() != listener) return false;
+                      l->owner_ = nullptr;
+                      return true;
+                  });
 }
 
 void EventDispatcher::clear()
@@ -73,19 +75,18 @@ void EventDispatcher::topmostFirst(Node* root, std::vector<Node*>& out)
 {
     // Drawing order: children with negative z, the node itself, then the rest; reversed below.
     std::vector<Node*> order;
-    auto visit = [&order](auto&& self, Node* n) -> void {
+    auto visit = [&order](auto&& self, Node* n) -> void
+    {
         const auto kids = n->sortedChildren();
         std::size_t i = 0;
         for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i)
             self(self, kids[i]);
         order.push_back(n);
-        if (Node* extra = n->attachedNode(); extra && !extra->parent())
-            self(self, extra);
+        if (Node* extra = n->attachedNode(); extra && !extra->parent()) self(self, extra);
         for (; i < kids.size(); ++i)
             self(self, kids[i]);
     };
-    if (root)
-        visit(visit, root);
+    if (root) visit(visit, root);
     out.assign(order.rbegin(), order.rend());
 }
 
@@ -95,8 +96,7 @@ static std::vector<std::shared_ptr<L>> inOrderOfNodes(const std::vector<Node*>& 
 {
     std::unordered_map<const Node*, std::vector<std::shared_ptr<L>>> byOwner;
     for (const auto& l : listeners)
-        if (l->enabled && l->owner())
-            byOwner[l->owner()].push_back(l);
+        if (l->enabled && l->owner()) byOwner[l->owner()].push_back(l);
     std::vector<std::shared_ptr<L>> out;
     for (Node* n : nodes)
         if (auto it = byOwner.find(n); it != byOwner.end())
@@ -107,7 +107,13 @@ static std::vector<std::shared_ptr<L>> inOrderOfNodes(const std::vector<Node*>& 
 void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Touch& touch)
 {
     if (!enabled_)
+    {
+        // The end is not heard. Widgets that hold the touch (a pressed menu item or button, a
+        // scrolling list) are told it was cancelled, or they would wait for it for ever and take no
+        // other finger.
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) cancelLostClaim(touch);
         return;
+    }
     if (phase == TouchPhase::Began)
     {
         claims_.erase(touch.id());
@@ -119,34 +125,27 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Touch& touch)
         {
             if (!l->owner() || !l->enabled || !l->onTouchBegan)
                 continue; // removed by an earlier handler of this touch
-            if (!l->onTouchBegan(touch))
-                continue;
+            if (!l->onTouchBegan(touch)) continue;
             claims_[touch.id()].push_back(l);
-            if (l->swallowTouches)
-                break;
+            if (l->swallowTouches) break;
         }
         return;
     }
     auto it = claims_.find(touch.id());
-    if (it == claims_.end())
-        return;
+    if (it == claims_.end()) return;
     const auto claimants = it->second;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        claims_.erase(it);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) claims_.erase(it);
     for (const auto& weak : claimants)
     {
         auto l = weak.lock();
-        if (!l || !l->owner() || !l->owner()->isRunning())
-            continue;
+        if (!l || !l->owner() || !l->owner()->isRunning()) continue;
         switch (phase)
         {
         case TouchPhase::Moved:
-            if (l->onTouchMoved)
-                l->onTouchMoved(touch);
+            if (l->onTouchMoved) l->onTouchMoved(touch);
             break;
         case TouchPhase::Ended:
-            if (l->onTouchEnded)
-                l->onTouchEnded(touch);
+            if (l->onTouchEnded) l->onTouchEnded(touch);
             break;
         case TouchPhase::Cancelled:
             if (l->onTouchCancelled)
@@ -160,26 +159,33 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Touch& touch)
     }
 }
 
+void EventDispatcher::cancelLostClaim(Touch& touch)
+{
+    auto it = claims_.find(touch.id());
+    if (it == claims_.end()) return;
+    const auto claimants = it->second;
+    claims_.erase(it);
+    for (const auto& weak : claimants)
+        if (auto l = weak.lock(); l && l->onTouchCancelled && l->owner() && l->owner()->isRunning())
+            l->onTouchCancelled(touch);
+}
+
 void EventDispatcher::dispatchKeyReleased(Node* root, int keyCode)
 {
-    if (!enabled_)
-        return;
+    if (!enabled_) return;
     std::vector<Node*> nodes;
     topmostFirst(root, nodes);
     for (const auto& l : inOrderOfNodes(nodes, keys_))
-        if (l->owner() && l->enabled && l->onKeyReleased)
-            l->onKeyReleased(keyCode);
+        if (l->owner() && l->enabled && l->onKeyReleased) l->onKeyReleased(keyCode);
 }
 
 void EventDispatcher::dispatchKeyPressed(Node* root, int keyCode)
 {
-    if (!enabled_)
-        return;
+    if (!enabled_) return;
     std::vector<Node*> nodes;
     topmostFirst(root, nodes);
     for (const auto& l : inOrderOfNodes(nodes, keys_))
-        if (l->owner() && l->enabled && l->onKeyPressed)
-            l->onKeyPressed(keyCode);
+        if (l->owner() && l->enabled && l->onKeyPressed) l->onKeyPressed(keyCode);
 }
 
 } // namespace engine

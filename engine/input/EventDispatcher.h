@@ -1,6 +1,8 @@
 #pragma once
 // Delivers touches and key releases to listeners belonging to nodes of the running scene.
-// One global switch: while it is off, touches and keys are dropped, not kept.
+// One global switch: while it is off, touches and keys are dropped, not kept. A claimed touch that
+// ends while it is off reaches only its claimants' cancel handlers (those that have one), so a
+// pressed widget lets go; the game's own handlers, which have none, hear nothing.
 #include "engine/input/Touch.h"
 
 #include <functional>
@@ -87,6 +89,8 @@ public:
     std::size_t touchListenerCount() const { return touch_.size(); }
 
 private:
+    // A claimed touch ended unheard: its claimants with a cancel handler hear the cancel.
+    void cancelLostClaim(Touch& touch);
     // Nodes under root in reverse drawing order (topmost first).
     static void topmostFirst(Node* root, std::vector<Node*>& out);
 

@@ -151,6 +151,22 @@ TEST_F(Menus, AnItemLooksPressedUnderTheFingerAndFiresOnlyWhenLiftedInside)
     EXPECT_EQ(floor->began, 1);
 }
 
+// A finger lifted while touches are off is not heard; the pressed item must not wait for it, or the
+// menu would take no other touch for the rest of the scene.
+TEST_F(Menus, AnItemPressedWhenTouchesGoOffLetsGoAndTakesTheNextFinger)
+{
+    driver.start(scene);
+    driver.down({300, 300}, 1);
+    EXPECT_TRUE(item->selectedSprite()->isVisible());
+    director().dispatcher().setEnabled(false);
+    driver.up({300, 300}, 1);
+    director().dispatcher().setEnabled(true);
+    EXPECT_FALSE(item->selectedSprite()->isVisible());
+    EXPECT_EQ(fired, 0); // lifted unheard: not a press
+    driver.tap({300, 300}, 0);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(Menus, AMenuPassesItsOpacityToItsItemsPictures)
 {
     menu->setOpacity(128);

@@ -2,6 +2,7 @@
 
 #include "game/surgery/Surgery_Stand_In.h"
 #include "game/surgery/ear/Ear_Surgery.h"
+#include "game/surgery/eye/Eye_Surgery.h"
 #include "game/surgery/mouth/Mouth_Surgery.h"
 #include "game/surgery/nose/Nose_Surgery.h"
 
@@ -19,7 +20,7 @@ constexpr std::array<SurgeryEntry, 4> kSurgeries = {{
      &G::ES_hand, &G::ES_setting, &G::ES_report},
     {2, "mouth", "Mouth surgery", "Mouth_Surgery", "Mouth_SurgeryBG.png", &Mouth_Surgery::createScene,
      &G::MS_Indication, &G::stn_Mouth_Surgery, &G::MS_report},
-    {3, "eye", "Eye surgery", "Eye_Surgery", "Eye_SurgeryBG.png", nullptr,
+    {3, "eye", "Eye surgery", "Eye_Surgery", "Eye_SurgeryBG.png", &Eye_Surgery::createScene,
      &G::Indication, &G::stn_Eye_Surgery, &G::Eye_S_report},
     {4, "nose", "Nose surgery", "Nose_Surgery", "NS_BG.png", &Nose_Surgery::createScene,
      &G::NS_hand, &G::NS_setting, &G::NS_report},

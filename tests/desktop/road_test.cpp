@@ -46,7 +46,7 @@ TEST(Road, FromLaunchThroughEachHospitalToItsSurgeryWithThePatientsNameAndAge)
     const Hospital hospitals[] = {
         {1, "Ear_Surgery", 782, 159},
         {2, "Mouth_Surgery", 371, 242},
-        {3, "Surgery_Stand_In", 791, 553},
+        {3, "Eye_Surgery", 791, 553},
         {4, "Nose_Surgery", 421, 623},
     };
     for (const Hospital& h : hospitals)

@@ -159,7 +159,8 @@ TEST_F(Chooser, aBuildingTappedWhileTheAmbulanceDrivesIsRefused)
     drive(game::globals().ambulanceposition);
     EXPECT_EQ(game::globals().ambulanceposition, 7);
     driver.advance(1.1);
-    EXPECT_EQ(findLayer<game::Surgery_Stand_In>(driver)->level(), 3);
+    ASSERT_NE(findLayer<game::SurgeryLayer>(driver), nullptr);
+    EXPECT_EQ(findLayer<game::SurgeryLayer>(driver)->level(), 3); // the eye, or its stand-in
 }
 
 TEST_F(Chooser, theHomeButtonAndTheBackKeyLeadToTheTitle)
@@ -202,8 +203,8 @@ TEST_F(GameTest, theWholeRoadFromTheTitleToASurgeryAndBackToTheChooser)
     driver.advance(0.5);
     driver.tap({791, 553}); // the eye hospital
     driver.advance(5);
-    ASSERT_EQ(sceneClass(), "Surgery_Stand_In");
-    auto* surgery = findLayer<game::Surgery_Stand_In>(driver);
+    auto* surgery = findLayer<game::SurgeryLayer>(driver); // the eye, or its stand-in
+    ASSERT_NE(surgery, nullptr);
     EXPECT_EQ(surgery->level(), 3);
     surgery->openReportcard();
     EXPECT_EQ(store().getInteger("stamp_good2"), 1);

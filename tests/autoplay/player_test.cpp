@@ -1,6 +1,7 @@
 // The player in this process: from whatever scene it finds the game in, a player that has never seen
 // it before finishes the surgery it plays; and after the monkey has played over a surgery or one of
-// its mini-games, the game can still be finished (the watchdog would fail a state that cannot).
+// its mini-games or mini scenes, the game can still be finished (the watchdog would fail a state
+// that cannot).
 #include "tools/autoplay/AutoPlayer.h"
 #include "tools/autoplay/HeadlessGame.h"
 
@@ -35,6 +36,7 @@ struct Surgery
 const Surgery kEar{{{"ear"}}, "Ear_Surgery", "stamp_good0"};
 const Surgery kMouth{{{"mouth"}}, "Mouth_Surgery", "stamp_good1"};
 const Surgery kNose{{{"nose"}}, "Nose_Surgery", "stamp_good3"};
+const Surgery kEye{{{"eye"}}, "Eye_Surgery", "stamp_good2"};
 
 using Where = std::function<bool(const SceneView&)>;
 
@@ -77,6 +79,26 @@ bool germsHalfCarried(const SceneView& v)
 {
     const Seen* picker = v.scene() == "Nose_Surgery" ? v.byImage("NS_used_tool_4.png") : nullptr;
     return picker && picker->tag >= 1 && picker->tag < 4;
+}
+
+// The eye-cleaning close-up has dropped in and stands still.
+bool closeUpOpen(const SceneView& v)
+{
+    const Seen* closeUp = v.byClass("Eye_Cleaning");
+    return closeUp && closeUp->actions == 0 && v.touchable();
+}
+
+// A side panel of the eye surgery holding `image` stands still on the screen.
+Where eyePanelIn(const char* image)
+{
+    return [image](const SceneView& v)
+    {
+        if (v.scene() != "Eye_Surgery") return false;
+        const Seen* child = v.byImage(image);
+        if (!child || child->parent < 0) return false;
+        const Seen& panel = v.nodes()[static_cast<std::size_t>(child->parent)];
+        return panel.actions == 0 && panel.centre().x > 0 && v.touchable();
+    };
 }
 
 // Plays with a first player until `where` holds; that player is then dropped, its finger lifted.
@@ -144,6 +166,13 @@ TEST_F(AutoplayPlayer, TakesOverFromAnyScene)
         {"the bone game", kNose, panelOpen(kNose, "NS_MG_BG.png")},
         {"the nose, with germs half carried", kNose, germsHalfCarried},
         {"the nose's report card", kNose, hasCard},
+        {"the eye, just opened", kEye, inSurgeryFor(kEye, 0.5)},
+        {"the bandage panel", kEye, eyePanelIn("ES_banded_thamb_1.png")},
+        {"the eye-cleaning close-up", kEye, closeUpOpen},
+        {"the eye colours", kEye, eyePanelIn("ES_Panal_Eyeball_1.png")},
+        {"the vision test", kEye, eyePanelIn("ES_VisionGlass_thumb_1.png")},
+        {"the sunglasses", kEye, eyePanelIn("sunglass_thamb_1.png")},
+        {"the eye's report card", kEye, hasCard},
     };
     for (const Start& s : starts)
     {
@@ -206,7 +235,11 @@ TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
          {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
           Start{"the germs", kEar, "ES_M2_Ear.png"}, Start{"the nerves", kEar, "ES_M3_penal.png"},
           Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
-          Start{"the nose's germs", kNose, nullptr, germsHalfCarried}})
+          Start{"the nose's germs", kNose, nullptr, germsHalfCarried},
+          // The eye switches touches off often: a finger lifted meanwhile is never heard.
+          Start{"the eye", kEye, nullptr},
+          Start{"the eye's later tools", kEye, nullptr, eyePanelIn("ES_Panal_Eyeball_1.png")},
+          Start{"the eye-cleaning close-up", kEye, nullptr, closeUpOpen}})
         for (std::uint32_t seed = 1; seed <= seeds; ++seed)
         {
             HeadlessGame game(MEDIPLUME_ASSETS_DIR, seed);

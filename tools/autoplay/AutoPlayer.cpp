@@ -45,6 +45,7 @@ AutoPlayer::SurgeryPlay AutoPlayer::surgeryPlayer(int level)
     static constexpr Entry kPlayers[] = {
         {"ear", &AutoPlayer::playEar},
         {"mouth", &AutoPlayer::playMouth},
+        {"eye", &AutoPlayer::playEye},
         {"nose", &AutoPlayer::playNose},
     };
     for (const Entry& e : kPlayers)

@@ -151,7 +151,7 @@ private:
     void decide(const SceneView& view);
     void checkWatchdog(const SceneView& view);
 
-    // The scene players (MenuPlay.cpp, EarPlay.cpp, NosePlay.cpp).
+    // The scene players (MenuPlay.cpp, EarPlay.cpp, NosePlay.cpp, EyePlay.cpp).
     void answerParentalGate(const SceneView& v, const Seen& gate);
     void playTitle(const SceneView& v);
     void playPatientChoice(const SceneView& v);
@@ -168,6 +168,9 @@ private:
     bool playMouthLaser(const SceneView& v, int layer);
     void playTeethRepair(const SceneView& v, int layer);
     void steerMouthTool(const Seen& thumb, std::function<const Seen*(const SceneView&)> target, bool rub);
+    void playEye(const SceneView& v);
+    void tryGlasses(const SceneView& v, int eye);
+    void playEyeCleaning(const SceneView& v, int closeUp);
     void dragTool(const SceneView& v, const Seen& thumb, const std::string& toolImage,
                   std::function<const Seen*(const SceneView&)> target);
     void playNose(const SceneView& v);

@@ -344,10 +344,12 @@ TEST(AssetPack, FontsAreFreeTypeFontsWithTheirLicence)
     EXPECT_GT(std::filesystem::file_size(kPack + "/" + licences[0]->name), 500u);
 }
 
-// Where the finger holds a tool: its anchor point, in its own picture (origin bottom-left).
-assetpack::Point anchorPoint(const Asset& tool)
+// Where the finger holds a tool: its anchor point, in its own picture (origin bottom-left). A probe
+// line's anchor= is that use's own (a scene that holds the same picture at another point).
+assetpack::Point anchorPoint(const Asset& tool, const assetpack::Probe* use = nullptr)
 {
-    const auto anchor = tool.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5});
+    const auto anchor = (use ? use->attributes.point("anchor") : std::nullopt)
+                            .value_or(tool.attributes.point("anchor").value_or(assetpack::Point{0.5, 0.5}));
     return {anchor.x * tool.width, anchor.y * tool.height};
 }
 
@@ -356,7 +358,7 @@ assetpack::Point probePoint(const assetpack::Probe& probe, const Asset& tool)
 {
     if (const auto tip = probe.attributes.point("tip")) return *tip;
     const auto offset = probe.attributes.point("probe").value_or(assetpack::Point{});
-    return {anchorPoint(tool).x + offset.x, anchorPoint(tool).y + offset.y};
+    return {anchorPoint(tool, &probe).x + offset.x, anchorPoint(tool, &probe).y + offset.y};
 }
 
 TEST(AssetPack, EveryToolsHitPointLiesInsideItAndEveryTargetCanBeMet)
@@ -399,8 +401,8 @@ TEST(AssetPack, EveryToolRecordsItsFingerToTipOffset)
         const auto p = probePoint(probe, *tool);
         // A tool mirrored by a negative scale carries its tip round its anchor.
         const double mirrored = probe.attributes.text("mirror") == "scale" ? -1 : 1;
-        EXPECT_NEAR(offset->x, mirrored * (p.x - anchorPoint(*tool).x), 0.01) << probe.tool;
-        EXPECT_NEAR(offset->y, p.y - anchorPoint(*tool).y, 0.01) << probe.tool;
+        EXPECT_NEAR(offset->x, mirrored * (p.x - anchorPoint(*tool, &probe).x), 0.01) << probe.tool;
+        EXPECT_NEAR(offset->y, p.y - anchorPoint(*tool, &probe).y, 0.01) << probe.tool;
     }
 }
 

@@ -7,6 +7,7 @@
 // Each surgery has a table of its hints below and one parameterised test over it; a surgery adds its
 // own table, fixture and INSTANTIATE next to the others.
 #include "ear_fixture.h"
+#include "eye_fixture.h"
 #include "nose_fixture.h"
 
 #include "Manifest.h"
@@ -298,6 +299,142 @@ TEST_P(EarHints, followingTheHandWithTheToolsTipDoesTheStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ear, EarHints, ::testing::ValuesIn(kEarHints), hintName<EarHints>);
+
+// --- The eye ---
+
+class EyeHints;
+using EyeHint = Hint<EyeHints>;
+
+class EyeHints : public eyetest::EyeTest, public ::testing::WithParamInterface<EyeHint>
+{
+public:
+    using EyeTest::bandage;
+    using EyeTest::centre;
+    using EyeTest::cleaningDrops;
+    using EyeTest::cleanOneEye;
+    using EyeTest::closeUp;
+    using EyeTest::driver;
+    using EyeTest::dropperOnEye;
+    using EyeTest::eye;
+    using EyeTest::inCloseUp;
+    using EyeTest::playToTool5;
+    using EyeTest::pluck;
+    using EyeTest::scoop;
+    using EyeTest::wipeBoth;
+
+    // A tool that aims with the aim dot: one small move places the dot.
+    std::pair<const Node*, Vec2> aimOf(const Node* tool, const Node* layer, const Sprite* aimDot)
+    {
+        driver.move(worldPosition(tool) + Vec2{1, 0});
+        return {tool, layer->convertToWorldSpace(aimDot->position())};
+    }
+    std::pair<const Node*, Vec2> eyeAim(const Node* tool) { return aimOf(tool, eye, eye->aimDot); }
+    // A tool that works with its whole box, recorded at the point the finger holds (the tilted
+    // dropper's box centre lies a few points off it).
+    static std::pair<const Node*, Vec2> heldAt(const Node* tool) { return {tool, worldPosition(tool)}; }
+    void playToTool4()
+    {
+        wipeBoth();
+        bandage();
+        pluck();
+    }
+};
+
+// The close-up's own hand shows its tools' hints.
+class EyeCloseUpHints : public EyeHints
+{
+};
+
+constexpr auto fixedEye = fixed<EyeHints>;
+
+// Hints whose ends lie off their targets, left as written: in the close-up the laser's and the
+// syringe's hands end on the eye ball, where there is no germ and no vein.
+const EyeHint kEyeHints[] = {
+    // The glide passes over the left puddle on its way to the right one, where the child rubs.
+    {"the tissue over both puddles", [](EyeHints&) {},
+     fixedEye("ES_Use_tsu_papar.png", "eye tool 1: the tissue's own box"),
+     [](EyeHints& t) { return t.centre(t.eye->tool1Thumb); },
+     [](EyeHints& t) { return centreOf(t.eye->tissue); }, true,
+     [](EyeHints& t) { return t.eye->rightWater->position() == game::kOffScreen; }},
+    {"the cotton plucker to injury 1",
+     [](EyeHints& t)
+     {
+         t.wipeBoth();
+         t.bandage();
+     },
+     fixedEye("ES_Use_CottonPlucker.png", "eye tool 3: cotton plucker aim dot"),
+     [](EyeHints& t) { return t.centre(t.eye->tool3Thumb); },
+     [](EyeHints& t) { return t.eyeAim(t.eye->cottonPlucker); }, true,
+     [](EyeHints& t) { return t.eye->tool4Thumb->opacity() == 255; }},
+    // The hand points at injury 1, inside the right crust: the left crust has no hint of its own.
+    {"the scoop to the right crust", [](EyeHints& t) { t.playToTool4(); },
+     fixedEye("ES_Use_booger.png", "eye tool 4: dirt scoop aim dot"),
+     [](EyeHints& t) { return t.centre(t.eye->tool4Thumb); },
+     [](EyeHints& t) { return t.eyeAim(t.eye->dirtScoop); }, true,
+     [](EyeHints& t) { return t.eye->rightDirt->position() == game::kOffScreen; }},
+    {"the dropper to the left eye",
+     [](EyeHints& t)
+     {
+         t.playToTool4();
+         t.scoop(t.eye->leftDirt);
+         t.driver.advance(0.4);
+         t.scoop(t.eye->rightDirt);
+     },
+     fixedEye("Eye_Panal_Tool_5.png", "eye tool 5: dropper thumbnail aim dot on ring 1"),
+     [](EyeHints& t) { return t.centre(t.eye->tool5Thumb); },
+     [](EyeHints& t) { return t.eyeAim(t.eye->tool5Thumb); }, false,
+     [](EyeHints& t) { return t.closeUp() != nullptr; }},
+    {"the dropper to the right eye",
+     [](EyeHints& t)
+     {
+         t.playToTool5();
+         t.cleanOneEye();
+     },
+     fixedEye("Eye_Panal_Tool_5.png", "eye tool 5: dropper thumbnail aim dot on ring 1"),
+     [](EyeHints& t) { return t.centre(t.eye->tool5Thumb); },
+     [](EyeHints& t) { return t.eyeAim(t.eye->tool5Thumb); }, false,
+     [](EyeHints& t) { return t.closeUp() != nullptr; }},
+};
+
+const EyeHint kEyeCloseUpHints[] = {
+    {"the drops to the eye",
+     [](EyeHints& t)
+     {
+         t.playToTool5();
+         t.dropperOnEye();
+     },
+     fixedEye("ES_Drop_Ani_cap.png", "eye cleaning tool 1: the dropper's own box on ring 1"),
+     [](EyeHints& t) { return t.inCloseUp(t.closeUp()->tool(1)); },
+     [](EyeHints& t) { return EyeHints::heldAt(t.closeUp()->dropper); }, false,
+     [](EyeHints& t) { return t.closeUp()->tool(2)->opacity() == 255; }},
+    {"the spray to the eye",
+     [](EyeHints& t)
+     {
+         t.playToTool5();
+         t.dropperOnEye();
+         t.cleaningDrops();
+     },
+     fixedEye("ES_Mini_Usesprey.png", "eye cleaning tool 2: the spray's own box on ring 1"),
+     [](EyeHints& t) { return t.inCloseUp(t.closeUp()->tool(2)); },
+     [](EyeHints& t) { return EyeHints::heldAt(t.closeUp()->spray); }, false,
+     [](EyeHints& t) { return t.closeUp()->sprayCap->numberOfRunningActions() > 0; }}, // it sprays
+};
+
+TEST_P(EyeHints, followingTheHandWithTheToolsTipDoesTheStep)
+{
+    expectHintFollowed<EyeHints>(*this, GetParam(), game::globals().Indication->hand);
+}
+
+TEST_P(EyeCloseUpHints, followingTheHandWithTheToolsTipDoesTheStep)
+{
+    EyeHint hint = GetParam();
+    hint.reach(*this); // the close-up, and its own hand, exist from here on
+    hint.reach = [](EyeHints&) {};
+    expectHintFollowed<EyeHints>(*this, hint, game::globals().EC_Indication->hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Eye, EyeHints, ::testing::ValuesIn(kEyeHints), hintName<EyeHints>);
+INSTANTIATE_TEST_SUITE_P(Eye, EyeCloseUpHints, ::testing::ValuesIn(kEyeCloseUpHints), hintName<EyeHints>);
 
 // --- The nose ---
 

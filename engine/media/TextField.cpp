@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine
 {
 
@@ -47,6 +50,24 @@ void TextField::measure()
     setContentSize({m.width, m.height});
 }
 
+namespace
+{
+constexpr double kCaretBlink = 1.0; // seconds: shown for the first half, hidden for the second
+} // namespace
+
+bool TextField::isCaretShown() const
+{
+    return attached_ && std::fmod(director().time() - caretSince_, kCaretBlink) < kCaretBlink / 2;
+}
+
+Rect TextField::caretRect() const
+{
+    const Size size = contentSize();
+    const float width = std::max(1.f, fontSize_ / 16);
+    const float height = size.height > 0 ? size.height : fontSize_ * 1.2f;
+    return {text_.empty() ? 0 : size.width, 0, width, height};
+}
+
 void TextField::emit(TextFieldEvent e)
 {
     if (!listener_) return;
@@ -64,6 +85,7 @@ void TextField::attachWithIME()
         other->detachFromKeyboard();
     }
     attached_ = true;
+    caretSince_ = director().time();
     director().setTextInputTarget(this);
     emit(TextFieldEvent::Attach);
 }
@@ -87,6 +109,7 @@ void TextField::insertText(const std::string& utf8)
     }
     if (piece.empty()) return;
     text_ += piece;
+    caretSince_ = director().time();
     measure();
     emit(TextFieldEvent::Insert);
 }
@@ -95,6 +118,7 @@ void TextField::deleteBackward()
 {
     if (text_.empty()) return;
     text_ = utf8DropLast(text_);
+    caretSince_ = director().time();
     measure();
     emit(TextFieldEvent::Delete);
 }

@@ -3,7 +3,8 @@
 // field the touch lands on attaches to the keyboard (attach event) and claims the touch; an attached
 // field the touch misses detaches (detach event); Enter detaches too. Typed text arrives as insert
 // events after the maximum length (in characters; text is UTF-8) has been applied; Backspace is a
-// delete-backward event. Its size is that of its text, or of its placeholder while empty.
+// delete-backward event. Its size is that of its text, or of its placeholder while empty; a
+// blinking caret shows where typing goes while it is attached.
 #include "engine/core/Director.h"
 #include "engine/core/Utf8.h"
 #include "engine/media/Label.h"
@@ -53,6 +54,13 @@ public:
     void detachWithIME();
     bool isAttached() const { return attached_; }
 
+    // Where typing goes, while the field is attached: a caret that blinks (shown the first half of
+    // every second, counted from the attach or the last key) after the text, or at the start while
+    // the placeholder shows. Only drawn: the field's size stays that of its text or placeholder.
+    bool isCaretShown() const;
+    // The caret's rectangle in the field's own space.
+    Rect caretRect() const;
+
     // Keyboard input (from the director's queue while this field is attached).
     void insertText(const std::string& utf8) override;
     void deleteBackward() override;
@@ -75,6 +83,7 @@ private:
     bool maxLengthEnabled_ = false;
     int maxLength_ = 0;
     bool attached_ = false;
+    double caretSince_ = 0; // engine time the caret's blink counts from
     Listener listener_;
     std::shared_ptr<TouchListener> touch_;   // attaches on a touch that lands on the field
     std::shared_ptr<TouchListener> dropper_; // detaches on a touch that misses it

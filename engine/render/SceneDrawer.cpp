@@ -92,11 +92,7 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
         {
             backend_.beginStencil(false, 1.0f);
             const Size s = scroll->contentSize();
-            const Color4B white{255, 255, 255, 255};
-            const Vertex quad[4] = {vertex(world, 0, 0, 0, 1, white), vertex(world, s.width, 0, 1, 1, white),
-                                    vertex(world, s.width, s.height, 1, 0, white),
-                                    vertex(world, 0, s.height, 0, 0, white)};
-            backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
+            drawRect(kWhiteTexture, world, {0, 0, s.width, s.height}, {255, 255, 255, 255});
         }
         backend_.beginClippedContent();
     }
@@ -115,148 +111,162 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
 void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world)
 {
     const std::uint8_t opacity = node->displayedOpacity();
-    const Size size = node->contentSize();
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) return drawSprite(*sprite, world, opacity);
+    if (auto* gradient = dynamic_cast<LayerGradient*>(node)) return drawGradient(*gradient, world, opacity);
+    if (auto* colour = dynamic_cast<LayerColor*>(node)) return drawColourLayer(*colour, world, opacity);
+    if (auto* label = dynamic_cast<Label*>(node)) return drawLabel(*label, world, opacity);
+    if (auto* field = dynamic_cast<TextField*>(node)) return drawTextField(*field, world, opacity);
+    if (auto* bar = dynamic_cast<ProgressTimer*>(node)) return drawProgressBar(*bar, world, opacity);
+    if (auto* particles = dynamic_cast<ParticleSystem*>(node))
+        return drawParticles(*particles, parentWorld, opacity);
+    if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node))
+        return drawSkeleton(*skeleton, world, opacity);
+}
 
-    if (auto* sprite = dynamic_cast<Sprite*>(node))
+void SceneDrawer::drawRect(TextureId id, const AffineTransform& world, Rect r, Color4B c)
+{
+    const Vertex quad[4] = {
+        vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
+        vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
+    backend_.drawQuad(id, BlendMode::Alpha, quad);
+}
+
+void SceneDrawer::drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity)
+{
+    const Size size = sprite.contentSize();
+    const Blend blend = sprite.blendFunc() == BlendFunc::Additive ? Blend(BlendMode::Additive) : Blend();
+    drawImage(sprite.texture(), world, {0, 0, size.width, size.height}, {0, 0, 1, 1}, sprite.isFlippedX(),
+              sprite.isFlippedY(), withOpacity(sprite.color(), opacity), blend);
+}
+
+void SceneDrawer::drawGradient(LayerGradient& gradient, const AffineTransform& world, std::uint8_t opacity)
+{
+    const Size size = gradient.contentSize();
+    // Each corner takes its place along the gradient's direction: start at the far end, end at the
+    // near one (a vector pointing down runs from the top to the bottom).
+    Vec2 dir = gradient.vector();
+    const float len = dir.length();
+    dir = len > 0 ? dir / len : Vec2(0, -1);
+    auto corner = [&](float fx, float fy)
     {
-        const Blend blend = sprite->blendFunc() == BlendFunc::Additive ? Blend(BlendMode::Additive) : Blend();
-        drawImage(sprite->texture(), world, {0, 0, size.width, size.height}, {0, 0, 1, 1},
-                  sprite->isFlippedX(), sprite->isFlippedY(), withOpacity(sprite->color(), opacity), blend);
-        return;
-    }
-    if (auto* gradient = dynamic_cast<LayerGradient*>(node))
+        const float along = ((fx * 2 - 1) * dir.x + (fy * 2 - 1) * dir.y) / std::sqrt(2.f);
+        const Color4B c =
+            mix(gradient.startColor(), gradient.endColor(), std::clamp(0.5f + along * 0.5f, 0.f, 1.f));
+        return vertex(world, fx * size.width, fy * size.height, fx, 1 - fy, withOpacity(c, opacity));
+    };
+    const Vertex quad[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+    backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
+}
+
+void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& world, std::uint8_t opacity)
+{
+    Color4B c = layer.color();
+    c.a = opacity;
+    const Size size = layer.contentSize();
+    drawRect(kWhiteTexture, world, {0, 0, size.width, size.height}, c);
+}
+
+void SceneDrawer::drawLabel(Label& label, const AffineTransform& world, std::uint8_t opacity)
+{
+    if (label.string().empty()) return;
+    const std::string key = "label|" + label.fontFile() + "|" + std::to_string(label.fontSize()) + "|" +
+                            std::to_string(static_cast<int>(label.hAlign())) + "|" +
+                            std::to_string(label.dimensions().width) + "|" + label.string();
+    const TextureId id = textPicture(key, [&label] { return label.renderPicture(); });
+    drawRect(id, world, label.textRect(), withOpacity(label.textColor(), opacity));
+}
+
+void SceneDrawer::drawTextField(TextField& field, const AffineTransform& world, std::uint8_t opacity)
+{
+    const bool empty = field.string().empty();
+    const std::string& text = empty ? field.placeHolder() : field.string();
+    const Size size = field.contentSize();
+    if (!text.empty())
     {
-        // Each corner takes its place along the gradient's direction: start at the far end, end at
-        // the near one (a vector pointing down runs from the top to the bottom).
-        Vec2 dir = gradient->vector();
-        const float len = dir.length();
-        dir = len > 0 ? dir / len : Vec2(0, -1);
-        auto corner = [&](float fx, float fy)
-        {
-            const float along = ((fx * 2 - 1) * dir.x + (fy * 2 - 1) * dir.y) / std::sqrt(2.f);
-            const Color4B c =
-                mix(gradient->startColor(), gradient->endColor(), std::clamp(0.5f + along * 0.5f, 0.f, 1.f));
-            return vertex(world, fx * size.width, fy * size.height, fx, 1 - fy, withOpacity(c, opacity));
-        };
-        const Vertex quad[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-        backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
-        return;
-    }
-    if (auto* colour = dynamic_cast<LayerColor*>(node))
-    {
-        Color4B c = colour->color();
-        c.a = opacity;
-        const Vertex quad[4] = {vertex(world, 0, 0, 0, 1, c), vertex(world, size.width, 0, 1, 1, c),
-                                vertex(world, size.width, size.height, 1, 0, c),
-                                vertex(world, 0, size.height, 0, 0, c)};
-        backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
-        return;
-    }
-    if (auto* label = dynamic_cast<Label*>(node))
-    {
-        if (label->string().empty()) return;
-        const std::string key = "label|" + label->fontFile() + "|" + std::to_string(label->fontSize()) + "|" +
-                                std::to_string(static_cast<int>(label->hAlign())) + "|" +
-                                std::to_string(label->dimensions().width) + "|" + label->string();
-        const TextureId id = textPicture(key, [label] { return label->renderPicture(); });
-        const Rect r = label->textRect();
-        const Color4B c = withOpacity(label->textColor(), opacity);
-        const Vertex quad[4] = {
-            vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
-            vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
-        backend_.drawQuad(id, BlendMode::Alpha, quad);
-        return;
-    }
-    if (auto* field = dynamic_cast<TextField*>(node))
-    {
-        const bool empty = field->string().empty();
-        const std::string& text = empty ? field->placeHolder() : field->string();
-        if (text.empty()) return;
         const std::string key =
-            "field|" + field->fontFile() + "|" + std::to_string(field->fontSize()) + "|" + text;
+            "field|" + field.fontFile() + "|" + std::to_string(field.fontSize()) + "|" + text;
         const TextureId id = textPicture(key,
                                          [&] {
-                                             return renderText(text, field->fontFile(), field->fontSize(),
-                                                               field->textHorizontalAlignment());
+                                             return renderText(text, field.fontFile(), field.fontSize(),
+                                                               field.textHorizontalAlignment());
                                          });
-        const Color4B c = withOpacity(empty ? field->placeHolderColor() : field->textColor(), opacity);
-        const Vertex quad[4] = {vertex(world, 0, 0, 0, 1, c), vertex(world, size.width, 0, 1, 1, c),
-                                vertex(world, size.width, size.height, 1, 0, c),
-                                vertex(world, 0, size.height, 0, 0, c)};
+        drawRect(id, world, {0, 0, size.width, size.height},
+                 withOpacity(empty ? field.placeHolderColor() : field.textColor(), opacity));
+    }
+    if (field.isCaretShown())
+        drawRect(kWhiteTexture, world, field.caretRect(), withOpacity(field.textColor(), opacity));
+}
+
+void SceneDrawer::drawProgressBar(ProgressTimer& bar, const AffineTransform& world, std::uint8_t opacity)
+{
+    Sprite* sprite = bar.sprite();
+    if (!sprite) return;
+    // The visible part, as fractions of the picture (y up); texture rows run top to bottom.
+    const Rect f = bar.visibleFraction();
+    if (f.empty()) return;
+    const Size size = bar.contentSize();
+    drawImage(sprite->texture(), world,
+              {f.minX() * size.width, f.minY() * size.height, f.size.width * size.width,
+               f.size.height * size.height},
+              {f.minX(), 1 - f.maxY(), f.size.width, f.size.height}, false, false,
+              withOpacity(sprite->color(), opacity), Blend());
+}
+
+void SceneDrawer::drawParticles(ParticleSystem& particles, const AffineTransform& parentWorld,
+                                std::uint8_t opacity)
+{
+    const ParticleEmitter* emitter = particles.emitter();
+    if (!emitter || emitter->particles().empty()) return;
+    const TextureId id = textureOf(textureCache().get(particles.textureKey()));
+    const ParticleConfig& cfg = emitter->config();
+    const Blend blend = Blend::custom(static_cast<std::uint32_t>(cfg.blendFuncSource),
+                                      static_cast<std::uint32_t>(cfg.blendFuncDestination))
+                            .resolved();
+    // Free particles live in the parent's space: moving the system leaves them where they are.
+    for (const Particle& p : emitter->particles())
+    {
+        const float half = p.size / 2;
+        const AffineTransform t =
+            parentWorld * AffineTransform::translation(p.origin.x + p.position.x, p.origin.y + p.position.y) *
+            AffineTransform::rotationClockwise(p.rotation);
+        const Color4B c{channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                        static_cast<std::uint8_t>(channel(p.color.a) * opacity / 255)};
+        const Vertex quad[4] = {vertex(t, -half, -half, 0, 1, c), vertex(t, half, -half, 1, 1, c),
+                                vertex(t, half, half, 1, 0, c), vertex(t, -half, half, 0, 0, c)};
+        backend_.drawQuad(id, blend, quad);
+    }
+}
+
+void SceneDrawer::drawSkeleton(SkeletonAnimation& skeleton, const AffineTransform& world,
+                               std::uint8_t opacity)
+{
+    const SkeletonPose* pose = skeleton.pose();
+    if (!pose) return;
+    for (const AttachmentQuad& q : pose->quads(skeleton.atlas()))
+    {
+        if (!q.region) continue;
+        const Texture* page = skeleton.pageTexture(q.region->page);
+        if (!page || !page->ok || page->size.width <= 0 || page->size.height <= 0) continue;
+        const float pw = static_cast<float>(page->size.width), ph = static_cast<float>(page->size.height);
+        const float u0 = q.region->x / pw, v0 = q.region->y / ph;
+        const float u1 = (q.region->x + q.region->packedWidth()) / pw;
+        const float v1 = (q.region->y + q.region->packedHeight()) / ph;
+        // Corners bottom-left, bottom-right, top-right, top-left; a region turned 90° in its page
+        // reads its texels a quarter turn round.
+        float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
+        if (q.region->rotate == 90)
+        {
+            const float ru[4] = {u0, u0, u1, u1}, rv[4] = {v0, v1, v1, v0};
+            std::copy(ru, ru + 4, us);
+            std::copy(rv, rv + 4, vs);
+        }
+        const Color4B c{channel(q.color.r), channel(q.color.g), channel(q.color.b),
+                        static_cast<std::uint8_t>(channel(q.color.a) * opacity / 255)};
+        const TextureId id = textureOf(page);
+        Vertex quad[4];
+        for (int k = 0; k < 4; ++k)
+            quad[k] = vertex(world, q.x[k], q.y[k], us[k], vs[k], c);
         backend_.drawQuad(id, BlendMode::Alpha, quad);
-        return;
-    }
-    if (auto* bar = dynamic_cast<ProgressTimer*>(node))
-    {
-        Sprite* sprite = bar->sprite();
-        if (!sprite) return;
-        // The visible part, as fractions of the picture (y up); texture rows run top to bottom.
-        const Rect f = bar->visibleFraction();
-        if (f.empty()) return;
-        drawImage(sprite->texture(), world,
-                  {f.minX() * size.width, f.minY() * size.height, f.size.width * size.width,
-                   f.size.height * size.height},
-                  {f.minX(), 1 - f.maxY(), f.size.width, f.size.height}, false, false,
-                  withOpacity(sprite->color(), opacity), Blend());
-        return;
-    }
-    if (auto* particles = dynamic_cast<ParticleSystem*>(node))
-    {
-        const ParticleEmitter* emitter = particles->emitter();
-        if (!emitter || emitter->particles().empty()) return;
-        const Texture* tex = textureCache().get(particles->textureKey());
-        const TextureId id = textureOf(tex);
-        const ParticleConfig& cfg = emitter->config();
-        const Blend blend = Blend::custom(static_cast<std::uint32_t>(cfg.blendFuncSource),
-                                          static_cast<std::uint32_t>(cfg.blendFuncDestination))
-                                .resolved();
-        // Free particles live in the parent's space: moving the system leaves them where they are.
-        for (const Particle& p : emitter->particles())
-        {
-            const float half = p.size / 2;
-            const AffineTransform t =
-                parentWorld *
-                AffineTransform::translation(p.origin.x + p.position.x, p.origin.y + p.position.y) *
-                AffineTransform::rotationClockwise(p.rotation);
-            const Color4B c{channel(p.color.r), channel(p.color.g), channel(p.color.b),
-                            static_cast<std::uint8_t>(channel(p.color.a) * opacity / 255)};
-            const Vertex quad[4] = {vertex(t, -half, -half, 0, 1, c), vertex(t, half, -half, 1, 1, c),
-                                    vertex(t, half, half, 1, 0, c), vertex(t, -half, half, 0, 0, c)};
-            backend_.drawQuad(id, blend, quad);
-        }
-        return;
-    }
-    if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node))
-    {
-        const SkeletonPose* pose = skeleton->pose();
-        if (!pose) return;
-        for (const AttachmentQuad& q : pose->quads(skeleton->atlas()))
-        {
-            if (!q.region) continue;
-            const Texture* page = skeleton->pageTexture(q.region->page);
-            if (!page || !page->ok || page->size.width <= 0 || page->size.height <= 0) continue;
-            const float pw = static_cast<float>(page->size.width), ph = static_cast<float>(page->size.height);
-            const float u0 = q.region->x / pw, v0 = q.region->y / ph;
-            const float u1 = (q.region->x + q.region->packedWidth()) / pw;
-            const float v1 = (q.region->y + q.region->packedHeight()) / ph;
-            // Corners bottom-left, bottom-right, top-right, top-left; a region turned 90° in its page
-            // reads its texels a quarter turn round.
-            float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
-            if (q.region->rotate == 90)
-            {
-                const float ru[4] = {u0, u0, u1, u1}, rv[4] = {v0, v1, v1, v0};
-                std::copy(ru, ru + 4, us);
-                std::copy(rv, rv + 4, vs);
-            }
-            const Color4B c{channel(q.color.r), channel(q.color.g), channel(q.color.b),
-                            static_cast<std::uint8_t>(channel(q.color.a) * opacity / 255)};
-            const TextureId id = textureOf(page);
-            Vertex quad[4];
-            for (int k = 0; k < 4; ++k)
-                quad[k] = vertex(world, q.x[k], q.y[k], us[k], vs[k], c);
-            backend_.drawQuad(id, BlendMode::Alpha, quad);
-        }
-        return;
     }
 }
 

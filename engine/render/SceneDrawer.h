@@ -15,6 +15,14 @@ namespace engine
 {
 
 class Node;
+class Sprite;
+class LayerGradient;
+class LayerColor;
+class Label;
+class TextField;
+class ProgressTimer;
+class ParticleSystem;
+class SkeletonAnimation;
 struct Texture;
 
 class SceneDrawer
@@ -33,6 +41,17 @@ public:
 private:
     void visit(Node* node, const AffineTransform& parentWorld, int depth);
     void drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world);
+    void drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity);
+    void drawGradient(LayerGradient& gradient, const AffineTransform& world, std::uint8_t opacity);
+    void drawColourLayer(LayerColor& layer, const AffineTransform& world, std::uint8_t opacity);
+    void drawLabel(Label& label, const AffineTransform& world, std::uint8_t opacity);
+    void drawTextField(TextField& field, const AffineTransform& world, std::uint8_t opacity);
+    void drawProgressBar(ProgressTimer& bar, const AffineTransform& world, std::uint8_t opacity);
+    // Free particles are placed in the parent's space.
+    void drawParticles(ParticleSystem& particles, const AffineTransform& parentWorld, std::uint8_t opacity);
+    void drawSkeleton(SkeletonAnimation& skeleton, const AffineTransform& world, std::uint8_t opacity);
+    // A rectangle of the node's space filled with a texture (whole) tinted by c.
+    void drawRect(TextureId id, const AffineTransform& world, Rect r, Color4B c);
     void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
                    bool flipY, Color4B tint, Blend blend);
     TextureId textureOf(const Texture* texture);

@@ -192,6 +192,46 @@ TEST_F(MediaNodes, ATextFieldAttachesOnATapAndTypesCharactersOfAnyWidth)
     EXPECT_EQ(out, (nlohmann::json{{"text", ""}, {"placeholder", "Your name"}}));
 }
 
+TEST_F(MediaNodes, AnAttachedTextFieldsCaretBlinksAfterTheTextWithoutChangingItsSize)
+{
+    FieldScene s;
+    driver.start(s.scene);
+    const Size placeholder(measureText("Your name", kFont, kSize).width, kLine);
+    EXPECT_FALSE(s.field->isCaretShown()) << "not attached";
+
+    driver.tap({512, 400});
+    ASSERT_TRUE(s.field->isAttached());
+    EXPECT_TRUE(s.field->isCaretShown());
+    EXPECT_EQ(s.field->caretRect().origin, Vec2(0, 0)) << "at the start while the placeholder shows";
+    EXPECT_FLOAT_EQ(s.field->caretRect().size.height, kLine);
+    EXPECT_EQ(s.field->contentSize(), placeholder);
+
+    // Shown for half a second, hidden for the next half, shown again.
+    int shownFrames = 0;
+    while (s.field->isCaretShown() && shownFrames < 100)
+    {
+        driver.tick();
+        ++shownFrames;
+    }
+    EXPECT_NEAR(shownFrames, 30, 1);
+    driver.tick(15); // the middle of the hidden half
+    EXPECT_FALSE(s.field->isCaretShown());
+    driver.tick(30); // the middle of the next shown half
+    EXPECT_TRUE(s.field->isCaretShown());
+
+    driver.tick(30); // in a hidden half, a key shows the caret at once, after the new text
+    ASSERT_FALSE(s.field->isCaretShown());
+    driver.type("Zoë");
+    EXPECT_TRUE(s.field->isCaretShown());
+    const float typed = measureText("Zoë", kFont, kSize).width;
+    EXPECT_FLOAT_EQ(s.field->caretRect().minX(), typed);
+    EXPECT_GT(s.field->caretRect().size.width, 0);
+    EXPECT_EQ(s.field->contentSize(), Size(typed, kLine)) << "the caret is no part of the field's size";
+
+    driver.enter();
+    EXPECT_FALSE(s.field->isCaretShown()) << "detached";
+}
+
 TEST_F(MediaNodes, ATextFieldKeepsItsLengthLimitInCharacters)
 {
     struct Case

@@ -9,6 +9,7 @@
 #include "engine/media/RenderTexture.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/TextField.h"
 #include "engine/render/Screenshot.h"
 #include "engine/testing/TestDriver.h"
 
@@ -224,4 +225,39 @@ TEST_F(SceneDrawing, TextParticlesAndSkeletonsLeaveInkWhereTheyAre)
     EXPECT_GT(inkIn(img, skeleton->worldBoundingBox()), 20) << "the skeleton's attachments";
     EXPECT_GT(inkIn(img, {400, 50, 200, 200}), 0) << "the live particles";
     EXPECT_EQ(inkIn(img, {0, 0, 300, 300}), 0) << "nothing elsewhere";
+}
+
+TEST_F(SceneDrawing, AnAttachedTextFieldDrawsItsBlinkingCaretAfterItsText)
+{
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
+    Scene* scene = Scene::create();
+    TextField* typed = TextField::create("Your name", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 80);
+    typed->setPosition(300, 600);
+    TextField* blank = TextField::create("", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 80);
+    blank->setPosition(300, 200);
+    scene->addChild(typed);
+    scene->addChild(blank);
+    driver.start(scene);
+    driver.tap({300, 600});
+    driver.type("Hi");
+
+    // The caret's rectangle in the scene, a pixel in from its edges (the picture is half the size).
+    auto caretIn = [](TextField* f)
+    {
+        const Rect box = f->worldBoundingBox();
+        const Rect c = f->caretRect();
+        return Rect{box.minX() + c.minX() + 1, box.minY() + c.minY() + 4, c.size.width - 2,
+                    c.size.height - 8};
+    };
+    const Rect typedCaret = caretIn(typed);
+    EXPECT_GE(typedCaret.minX(), typed->worldBoundingBox().maxX()) << "after the text";
+    EXPECT_GT(inkIn(shot(), typedCaret), 10) << "shown once the keys are typed";
+    driver.tick(45); // into the hidden half
+    EXPECT_EQ(inkIn(shot(), typedCaret), 0) << "blinked off";
+
+    blank->attachWithIME(); // a field of no size takes no tap; its caret stands at its start
+    driver.tick();
+    EXPECT_EQ(inkIn(shot(), typedCaret), 0) << "the detached field shows none";
+    EXPECT_GT(inkIn(shot(), caretIn(blank)), 10);
+    EXPECT_EQ(blank->contentSize(), Size(0, 0)) << "the caret is no part of its size";
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -81,32 +82,12 @@ Fonts& fonts()
     return f;
 }
 
-// Code points of UTF-8 text; a broken sequence counts as one U+FFFD per byte.
+// Code points of UTF-8 text; a byte that makes no character is one U+FFFD.
 std::vector<char32_t> decodeUtf8(const std::string& s)
 {
     std::vector<char32_t> out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-    {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
-        bool good = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-        for (int k = 1; good && k < len; ++k)
-        {
-            const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            good = (cc & 0xc0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        if (!good)
-        {
-            out.push_back(0xfffd);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(len);
-    }
+    utf8ForEach(s, [&](Utf8Char c, std::string_view) { out.push_back(c.code); });
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/FileStore.h"
 
+#include "engine/core/Utf8.h"
+
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -19,50 +21,6 @@ constexpr int formatVersion = 1;
 std::string errnoText(const char* step)
 {
     return std::string(step) + ": " + std::strerror(errno);
-}
-
-// UTF-8 as RFC 3629 defines it (no overlong forms, no surrogates, nothing above U+10FFFF): what the
-// JSON writer accepts. Anything else is written as hex.
-bool isUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size())
-    {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c == 0xE0)
-            length = 3, low = 0xA0;
-        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-            length = 3;
-        else if (c == 0xED)
-            length = 3, high = 0x9F;
-        else if (c == 0xF0)
-            length = 4, low = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3)
-            length = 4;
-        else if (c == 0xF4)
-            length = 4, high = 0x8F;
-        else
-            return false;
-        if (s.size() - i < length) return false;
-        const auto second = static_cast<unsigned char>(s[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if (next < 0x80 || next > 0xBF) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::string toHex(std::string_view bytes)
@@ -360,13 +318,13 @@ std::string FileStore::serialize(const StoreEntries& entries)
     for (const auto& [key, value] : entries)
     {
         nlohmann::json entry;
-        if (isUtf8(key))
+        if (utf8IsValid(key))
             entry["key"] = key;
         else
             entry["key_hex"] = toHex(key);
         if (const int* integer = std::get_if<int>(&value))
             entry["int"] = *integer;
-        else if (const auto& text = std::get<std::string>(value); isUtf8(text))
+        else if (const auto& text = std::get<std::string>(value); utf8IsValid(text))
             entry["string"] = text;
         else
             entry["string_hex"] = toHex(text);

@@ -1,6 +1,7 @@
 #include "hosts/android/jni/JniHost.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,70 +40,24 @@ bool isPlainName(const std::string& name)
            std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
 
+// A byte that makes no character becomes one U+FFFD.
 std::u16string toUtf16(const std::string& utf8)
 {
-    constexpr char16_t kReplacement = 0xFFFD;
     std::u16string out;
     out.reserve(utf8.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char lead = s[i];
-        if (lead < 0x80)
-        {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        // Sequence length, the lead byte's payload bits and the least value that needs this length.
-        struct Form
-        {
-            size_t length;
-            unsigned char mask;
-            char32_t least;
-        };
-        const Form form = lead >= 0xC2 && lead <= 0xDF   ? Form{2, 0x1F, 0x80}
-                          : lead >= 0xE0 && lead <= 0xEF ? Form{3, 0x0F, 0x800}
-                          : lead >= 0xF0 && lead <= 0xF4 ? Form{4, 0x07, 0x10000}
-                                                         : Form{0, 0, 0};
-        const size_t length = form.length;
-        const char32_t least = form.least;
-        char32_t c = lead & form.mask;
-        size_t used = 1;
-        bool valid = length != 0;
-        while (valid && used < length)
-        {
-            if (i + used >= n || (s[i + used] & 0xC0) != 0x80)
-            {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (s[i + used] & 0x3F);
-            ++used;
-        }
-        // Overlong forms, surrogate code points and values past U+10FFFF are not characters.
-        if (valid && (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) valid = false;
-        if (!valid)
-        {
-            // One replacement for the lead byte; the bytes after it are read afresh.
-            out.push_back(kReplacement);
-            i += 1;
-            continue;
-        }
-        if (c >= 0x10000)
-        {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        }
-        else
-        {
-            out.push_back(static_cast<char16_t>(c));
-        }
-        i += length;
-    }
+    engine::utf8ForEach(utf8,
+                        [&](engine::Utf8Char c, std::string_view)
+                        {
+                            char32_t code = c.code;
+                            if (code < 0x10000)
+                            {
+                                out.push_back(static_cast<char16_t>(code));
+                                return;
+                            }
+                            code -= 0x10000;
+                            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+                            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+                        });
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace desktop
 {
@@ -27,17 +28,236 @@ std::string shown(const std::string& s)
 {
     return "'" + (s.size() > 60 ? s.substr(0, 60) + "..." : s) + "'";
 }
+
+using Fail = std::function<void(std::string)>;
+
+// What an option takes after its name.
+enum class Takes
+{
+    Nothing,
+    Value,       // "--name value" or "--name=value"
+    InlineValue, // only as "--name=value"; "--name" alone is allowed too
+    TimeAndFile, // "--name T FILE"
+};
+
+// One option of the command line: its name, what it takes, how it reads into the options, and its
+// line of --help.
+struct OptionSpec
+{
+    const char* name;
+    Takes takes;
+    const char* needs; // what the value is, for "--name needs …"
+    void (*read)(Options& o, const std::vector<std::string>& values, const Fail& fail);
+    const char* usage; // the name as --help shows it, with its values
+    const char* help;
+};
+
+void readFrame(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    const std::string& size = v[0];
+    const auto x = size.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseWhole(size.substr(0, x), w) || !parseWhole(size.substr(x + 1), h) ||
+        w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide)
+        fail("--frame must be WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxFrameSide) + ", not " +
+             shown(size));
+    o.frameW = w;
+    o.frameH = h;
+}
+
+void readSeed(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    std::uint32_t seed = 0;
+    if (!parseWhole(v[0], seed))
+        fail("--seed must be a whole number from 0 to 4294967295, not " + shown(v[0]));
+    o.seed = seed;
+}
+
+void readSurgeries(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    o.autoplay = true;
+    if (v.empty()) return; // every built surgery
+    const std::string& list = v[0];
+    if (list.empty())
+    {
+        fail("--autoplay= needs surgeries: ear, mouth, eye, nose");
+        return;
+    }
+    for (std::size_t start = 0; start <= list.size();)
+    {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, comma - start);
+        if (std::find(kSurgeryNames.begin(), kSurgeryNames.end(), item) == kSurgeryNames.end())
+            return fail("--autoplay: unknown surgery " + shown(item) + " (ear, mouth, eye, nose)");
+        if (std::find(o.surgeries.begin(), o.surgeries.end(), item) != o.surgeries.end())
+            return fail("--autoplay: " + item + " is listed twice");
+        o.surgeries.push_back(item);
+        start = comma + 1;
+    }
+}
+
+void readMonkey(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    long n = -1;
+    if (!parseWhole(v[0], n) || n < 0 || n > kMaxMonkeyEvents)
+        fail("--monkey must be a number of events from 0 to " + std::to_string(kMaxMonkeyEvents) + ", not " +
+             shown(v[0]));
+    o.monkey = n;
+}
+
+// A dump or screenshot at a time: "T FILE", T in seconds or "end".
+TimedOutput timedOutput(const char* name, const std::vector<std::string>& v, const Fail& fail)
+{
+    TimedOutput out;
+    const std::string& t = v[0];
+    out.file = v[1];
+    if (t == "end")
+        out.atEnd = true;
+    else if (auto s = parseSeconds(t))
+        out.seconds = *s;
+    else
+        fail(std::string(name) + ": the time must be seconds of engine time (0 or more) or end, not " +
+             shown(t));
+    if (out.file.empty()) fail(std::string(name) + " needs a file");
+    return out;
+}
+
+void readLogLevel(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    const std::pair<const char*, engine::LogLevel> levels[] = {{"debug", engine::LogLevel::Debug},
+                                                               {"info", engine::LogLevel::Info},
+                                                               {"warning", engine::LogLevel::Warning},
+                                                               {"error", engine::LogLevel::Error}};
+    for (const auto& [word, level] : levels)
+        if (v[0] == word)
+        {
+            o.logLevel = level;
+            return;
+        }
+    fail("--log-level must be debug, info, warning or error, not " + shown(v[0]));
+}
+
+// A folder or file that must not be empty.
+void needNonEmpty(const std::string& value, const char* name, const char* what, const Fail& fail)
+{
+    if (value.empty()) fail(std::string(name) + " needs " + what);
+}
+
+// In the order --help lists them.
+const OptionSpec kOptions[] = {
+    {"--headless", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.headless = true; },
+     "--headless", "no window and no audio device; fixed 1/60 s steps as fast as possible"},
+    {"--frame", Takes::Value, "a size WxH", readFrame, "--frame WxH",
+     "frame (window) size in pixels (default 1024x768)"},
+    {"--seed", Takes::Value, "a number", readSeed, "--seed N",
+     "seed of the game's random numbers (default: from the system's entropy)"},
+    {"--assets", Takes::Value, "a folder",
+     [](Options& o, const auto& v, const Fail& fail)
+     {
+         needNonEmpty(v[0], "--assets", "a folder", fail);
+         o.assets.push_back(v[0]);
+     },
+     "--assets DIR", "asset folder searched before the generated pack (repeatable)"},
+    {"--data", Takes::Value, "a folder",
+     [](Options& o, const auto& v, const Fail& fail)
+     {
+         needNonEmpty(v[0], "--data", "a folder", fail);
+         o.data = v[0];
+     },
+     "--data DIR", "writable folder for the store and pictures (default: the user's data folder)"},
+    {"--script", Takes::Value, "a file (or - for standard input)",
+     [](Options& o, const auto& v, const Fail& fail)
+     {
+         needNonEmpty(v[0], "--script", "a file", fail);
+         if (!o.script.empty()) fail("--script given twice");
+         o.script = v[0];
+     },
+     "--script FILE", "replay input from FILE (- for standard input)"},
+    {"--record", Takes::Value, "a file",
+     [](Options& o, const auto& v, const Fail& fail)
+     {
+         needNonEmpty(v[0], "--record", "a file", fail);
+         o.record = v[0];
+     },
+     "--record FILE", "write this run's input to FILE in the script format, to replay it"},
+    {"--autoplay", Takes::InlineValue, "", readSurgeries, "--autoplay[=LIST]",
+     "the built-in player plays the listed surgeries (ear,mouth,eye,nose; all by default)"},
+    {"--ads", Takes::Value, "none or simulated",
+     [](Options& o, const auto& v, const Fail& fail)
+     {
+         if (v[0] != "none" && v[0] != "simulated")
+             fail("--ads must be none or simulated, not " + shown(v[0]));
+         o.ads = v[0];
+     },
+     "--ads none|simulated", "ad service (default none)"},
+    {"--monkey", Takes::Value, "a number of events", readMonkey, "--monkey N",
+     "N seeded random input events after the script, before the player"},
+    {"--dump-at", Takes::TimeAndFile, "a time (seconds, or end) and a file",
+     [](Options& o, const auto& v, const Fail& fail)
+     { o.dumps.push_back(timedOutput("--dump-at", v, fail)); },
+     "--dump-at T FILE", "write the state dump at engine time T seconds (T may be end); repeatable"},
+    {"--screenshot-at", Takes::TimeAndFile, "a time (seconds, or end) and a file",
+     [](Options& o, const auto& v, const Fail& fail)
+     { o.screenshots.push_back(timedOutput("--screenshot-at", v, fail)); },
+     "--screenshot-at T FILE", "write a PNG of the screen at engine time T (T may be end); repeatable"},
+    {"--log-level", Takes::Value, "debug, info, warning or error", readLogLevel, "--log-level LEVEL",
+     "debug, info, warning or error (default info)"},
+    {"--help", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.help = true; }, "--help",
+     "show this text"},
+};
+
+const OptionSpec* findOption(const std::string& name)
+{
+    const std::string canonical = name == "-h" ? "--help" : name;
+    for (const OptionSpec& spec : kOptions)
+        if (canonical == spec.name) return &spec;
+    return nullptr;
+}
+
+// The values `spec` takes from args at i (moving i past those it uses); nullopt after a failure.
+std::optional<std::vector<std::string>> valuesFor(const OptionSpec& spec, const std::string& name,
+                                                  const std::optional<std::string>& inlineValue,
+                                                  const std::vector<std::string>& args, std::size_t& i,
+                                                  const Fail& fail)
+{
+    switch (spec.takes)
+    {
+    case Takes::Nothing:
+        if (inlineValue) break;
+        return std::vector<std::string>{};
+    case Takes::InlineValue:
+        return inlineValue ? std::vector<std::string>{*inlineValue} : std::vector<std::string>{};
+    case Takes::Value:
+        if (inlineValue) return std::vector<std::string>{*inlineValue};
+        if (i + 1 < args.size()) return std::vector<std::string>{args[++i]};
+        fail(name + " needs " + spec.needs);
+        return std::nullopt;
+    case Takes::TimeAndFile:
+        if (inlineValue)
+        {
+            fail(name + " takes two values: " + name + " T FILE");
+            return std::nullopt;
+        }
+        if (i + 2 < args.size())
+        {
+            i += 2;
+            return std::vector<std::string>{args[i - 1], args[i]};
+        }
+        fail(name + " needs " + spec.needs);
+        return std::nullopt;
+    }
+    fail(name + " takes no value");
+    return std::nullopt;
+}
 } // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args)
 {
     ParsedOptions result;
-    Options& o = result.options;
-    auto fail = [&](std::string message)
+    const Fail fail = [&](std::string message)
     {
         if (!result.error) result.error = std::move(message);
     };
-
     for (std::size_t i = 0; i < args.size() && !result.error; ++i)
     {
         std::string name = args[i];
@@ -48,200 +268,30 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
                 inlineValue = name.substr(eq + 1);
                 name.resize(eq);
             }
-        // The next argument as this option's value.
-        auto value = [&](const char* what) -> std::optional<std::string>
+        const OptionSpec* spec = findOption(name);
+        if (!spec)
         {
-            if (inlineValue) return inlineValue;
-            if (i + 1 >= args.size())
-            {
-                fail(name + " needs " + what);
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        auto noValue = [&]
-        {
-            if (inlineValue) fail(name + " takes no value");
-        };
-
-        if (name == "--help" || name == "-h")
-        {
-            noValue();
-            o.help = true;
+            fail(name.starts_with("-") ? "unknown option " + shown(name) + " (see --help)"
+                                       : "unexpected argument " + shown(name) + " (see --help)");
+            break;
         }
-        else if (name == "--headless")
-        {
-            noValue();
-            o.headless = true;
-        }
-        else if (name == "--frame")
-        {
-            if (auto v = value("a size WxH"))
-            {
-                const auto x = v->find('x');
-                int w = 0, h = 0;
-                if (x == std::string::npos || !parseWhole(v->substr(0, x), w) ||
-                    !parseWhole(v->substr(x + 1), h) || w < 1 || h < 1 || w > kMaxFrameSide ||
-                    h > kMaxFrameSide)
-                    fail("--frame must be WIDTHxHEIGHT in pixels, each 1 to " +
-                         std::to_string(kMaxFrameSide) + ", not " + shown(*v));
-                o.frameW = w;
-                o.frameH = h;
-            }
-        }
-        else if (name == "--seed")
-        {
-            if (auto v = value("a number"))
-            {
-                std::uint32_t seed = 0;
-                if (!parseWhole(*v, seed))
-                    fail("--seed must be a whole number from 0 to 4294967295, not " + shown(*v));
-                o.seed = seed;
-            }
-        }
-        else if (name == "--assets")
-        {
-            if (auto v = value("a folder"))
-            {
-                if (v->empty()) fail("--assets needs a folder");
-                o.assets.push_back(*v);
-            }
-        }
-        else if (name == "--data")
-        {
-            if (auto v = value("a folder"))
-            {
-                if (v->empty()) fail("--data needs a folder");
-                o.data = *v;
-            }
-        }
-        else if (name == "--script")
-        {
-            if (auto v = value("a file (or - for standard input)"))
-            {
-                if (v->empty()) fail("--script needs a file");
-                if (!o.script.empty()) fail("--script given twice");
-                o.script = *v;
-            }
-        }
-        else if (name == "--record")
-        {
-            if (auto v = value("a file"))
-            {
-                if (v->empty()) fail("--record needs a file");
-                o.record = *v;
-            }
-        }
-        else if (name == "--autoplay")
-        {
-            o.autoplay = true;
-            if (inlineValue)
-            {
-                std::string list = *inlineValue;
-                if (list.empty()) fail("--autoplay= needs surgeries: ear, mouth, eye, nose");
-                std::size_t start = 0;
-                while (!result.error && start <= list.size())
-                {
-                    const std::size_t comma = std::min(list.find(',', start), list.size());
-                    const std::string item = list.substr(start, comma - start);
-                    if (std::find(kSurgeryNames.begin(), kSurgeryNames.end(), item) == kSurgeryNames.end())
-                        fail("--autoplay: unknown surgery " + shown(item) + " (ear, mouth, eye, nose)");
-                    else if (std::find(o.surgeries.begin(), o.surgeries.end(), item) != o.surgeries.end())
-                        fail("--autoplay: " + item + " is listed twice");
-                    else
-                        o.surgeries.push_back(item);
-                    start = comma + 1;
-                }
-            }
-        }
-        else if (name == "--ads")
-        {
-            if (auto v = value("none or simulated"))
-            {
-                if (*v != "none" && *v != "simulated")
-                    fail("--ads must be none or simulated, not " + shown(*v));
-                o.ads = *v;
-            }
-        }
-        else if (name == "--monkey")
-        {
-            if (auto v = value("a number of events"))
-            {
-                long n = -1;
-                if (!parseWhole(*v, n) || n < 0 || n > kMaxMonkeyEvents)
-                    fail("--monkey must be a number of events from 0 to " + std::to_string(kMaxMonkeyEvents) +
-                         ", not " + shown(*v));
-                o.monkey = n;
-            }
-        }
-        else if (name == "--dump-at" || name == "--screenshot-at")
-        {
-            if (inlineValue)
-            {
-                fail(name + " takes two values: " + name + " T FILE");
-                break;
-            }
-            if (i + 2 >= args.size())
-            {
-                fail(name + " needs a time (seconds, or end) and a file");
-                break;
-            }
-            TimedOutput out;
-            const std::string& t = args[++i];
-            out.file = args[++i];
-            if (t == "end")
-                out.atEnd = true;
-            else if (auto s = parseSeconds(t))
-                out.seconds = *s;
-            else
-                fail(name + ": the time must be seconds of engine time (0 or more) or end, not " + shown(t));
-            if (out.file.empty()) fail(name + " needs a file");
-            (name == "--dump-at" ? o.dumps : o.screenshots).push_back(out);
-        }
-        else if (name == "--log-level")
-        {
-            if (auto v = value("debug, info, warning or error"))
-            {
-                if (*v == "debug")
-                    o.logLevel = engine::LogLevel::Debug;
-                else if (*v == "info")
-                    o.logLevel = engine::LogLevel::Info;
-                else if (*v == "warning")
-                    o.logLevel = engine::LogLevel::Warning;
-                else if (*v == "error")
-                    o.logLevel = engine::LogLevel::Error;
-                else
-                    fail("--log-level must be debug, info, warning or error, not " + shown(*v));
-            }
-        }
-        else if (name.starts_with("-"))
-            fail("unknown option " + shown(name) + " (see --help)");
-        else
-            fail("unexpected argument " + shown(name) + " (see --help)");
+        if (const auto values = valuesFor(*spec, name, inlineValue, args, i, fail))
+            spec->read(result.options, *values, fail);
     }
     return result;
 }
 
 std::string usageText()
 {
-    return R"(Usage: mediplume [OPTION]...
-Mediplume, a pretend-doctor game. Without options it opens a window and plays.
-
-  --headless              no window and no audio device; fixed 1/60 s steps as fast as possible
-  --frame WxH             frame (window) size in pixels (default 1024x768)
-  --seed N                seed of the game's random numbers (default: from the system's entropy)
-  --assets DIR            asset folder searched before the generated pack (repeatable)
-  --data DIR              writable folder for the store and pictures (default: the user's data folder)
-  --script FILE           replay input from FILE (- for standard input)
-  --record FILE           write this run's input to FILE in the script format, to replay it
-  --autoplay[=LIST]       the built-in player plays the listed surgeries (ear,mouth,eye,nose; all by default)
-  --ads none|simulated    ad service (default none)
-  --monkey N              N seeded random input events after the script, before the player
-  --dump-at T FILE        write the state dump at engine time T seconds (T may be end); repeatable
-  --screenshot-at T FILE  write a PNG of the screen at engine time T (T may be end); repeatable
-  --log-level LEVEL       debug, info, warning or error (default info)
-  --help                  show this text
-
+    std::string text = "Usage: mediplume [OPTION]...\n"
+                       "Mediplume, a pretend-doctor game. Without options it opens a window and plays.\n\n";
+    for (const OptionSpec& spec : kOptions)
+    {
+        std::string line = std::string("  ") + spec.usage;
+        line.resize(std::max<std::size_t>(line.size() + 1, 26), ' ');
+        text += line + spec.help + "\n";
+    }
+    return text + R"(
 Script: one command a line, # starts a comment, coordinates in design points (1024x768, y up):
   wait S | tap X Y | down X Y [F] | move X Y [F] | up X Y [F] | drag X1 Y1 X2 Y2 S | key back
   type TEXT | paste TEXT | enter | backspace | background | foreground | dump FILE | screenshot FILE | quit

@@ -12,10 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace autoplaybench
 {
@@ -102,11 +104,16 @@ inline void busiestFrame(benchmark::State& state, const std::string& surgery, co
     int timedWork = 0;  // what the timed frames really had to step, to show they are the busy ones
     double entries = 0; // action entries in the scheduler then (the rest of the work is particles)
     bool paused = false;
+    std::vector<double> busiestTimes; // seconds, one per stretch
     for (auto _ : state)
     {
         if (timed == 2 * kAround)
         {
+            state.PauseTiming(); // the replay is no part of any frame's cost
+            // The old game goes first: its end resets the engine, which would empty a new one made
+            // before it, and leave every later stretch timing a frame with no scene.
             player.reset();
+            game.reset();
             game = std::make_unique<autoplay::HeadlessGame>(MEDIPLUME_ASSETS_DIR, seed);
             random = std::make_unique<engine::Random>(seed);
             player = std::make_unique<autoplay::AutoPlayer>(config, game->input(), *random);
@@ -116,18 +123,32 @@ inline void busiestFrame(benchmark::State& state, const std::string& surgery, co
                 game->tick();
             }
             timed = 0;
+            state.ResumeTiming();
         }
+        const bool busiestNext = timed == kAround;
         player->step(); // its input, as in the run; its own cost is not the scene's
         const auto start = std::chrono::steady_clock::now();
         game->tick();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
         ++timed;
+
         state.PauseTiming();
-        timedWork = std::max(timedWork, workInTree(autoplay::SceneView::capture()));
+        const int work = workInTree(autoplay::SceneView::capture());
+        timedWork = std::max(timedWork, work);
         entries = std::max(entries, static_cast<double>(engine::director().scheduler().actionEntryCount()));
         paused = paused || engine::director().isPaused();
+        if (busiestNext) busiestTimes.push_back(seconds);
         state.ResumeTiming();
+        // Every stretch must time the same busy frames, or the figure is of something else.
+        if (busiestNext && work != busiest.work)
+        {
+            state.SkipWithError(("the replayed run missed its busiest frame: " + std::to_string(work) +
+                                 " actions and particles instead of " + std::to_string(busiest.work))
+                                    .c_str());
+            break;
+        }
     }
     player.reset();
     game.reset();
@@ -136,6 +157,9 @@ inline void busiestFrame(benchmark::State& state, const std::string& surgery, co
     state.counters["entries"] = entries;
     state.counters["paused"] = paused;
     state.counters["frame"] = static_cast<double>(busiest.frame);
+    // The busiest frame alone, the best of its timings (the others are the frames around it).
+    if (!busiestTimes.empty())
+        state.counters["busiest_us"] = *std::min_element(busiestTimes.begin(), busiestTimes.end()) * 1e6;
 }
 
 } // namespace autoplaybench

@@ -1,7 +1,8 @@
 // The ear surgery played headless by the autoplay player: how many engine seconds pass per wall
 // second (target: at least 200), and what one frame of the ear scene costs at its busiest moment,
 // the frame of a played-through run with the most running actions and live particles (target:
-// below 0.1 ms).
+// below 0.1 ms): the whole update of the frame (input, actions, particles, timers), as the mean over
+// the frames around it and, as busiest_us, the best timing of that frame alone.
 #include "AutoplayBench.h"
 
 namespace

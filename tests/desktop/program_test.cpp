@@ -109,6 +109,8 @@ TEST(Program, BadOptionsAndScriptLinesExitTwoBeforeAnythingRuns)
         {{"--autoplay=ear,ear"}, nullptr, "listed twice"},
         {{"--log-level", "loud"}, nullptr, "--log-level"},
         {{"--headless=yes"}, nullptr, "takes no value"},
+        {{"--record="}, nullptr, "--record needs a file"},
+        {{"--dump-at=1", "d.json"}, nullptr, "--dump-at takes two values"},
         {{"--assets", "/no/such/folder"}, nullptr, "--assets /no/such/folder: no such folder"},
         {{"--script", "/no/such/script"}, nullptr, "--script /no/such/script"},
         {{}, "wait 1\ntap 1 2\nhop\n", "script:3: unknown command 'hop'"},

@@ -36,6 +36,7 @@ enum class Takes
 {
     Nothing,
     Value,       // "--name value" or "--name=value"
+    Path,        // a value that must not be empty: a file or folder
     InlineValue, // only as "--name=value"; "--name" alone is allowed too
     TimeAndFile, // "--name T FILE"
 };
@@ -137,12 +138,6 @@ void readLogLevel(Options& o, const std::vector<std::string>& v, const Fail& fai
     fail("--log-level must be debug, info, warning or error, not " + shown(v[0]));
 }
 
-// A folder or file that must not be empty.
-void needNonEmpty(const std::string& value, const char* name, const char* what, const Fail& fail)
-{
-    if (value.empty()) fail(std::string(name) + " needs " + what);
-}
-
 // In the order --help lists them.
 const OptionSpec kOptions[] = {
     {"--headless", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.headless = true; },
@@ -151,34 +146,19 @@ const OptionSpec kOptions[] = {
      "frame (window) size in pixels (default 1024x768)"},
     {"--seed", Takes::Value, "a number", readSeed, "--seed N",
      "seed of the game's random numbers (default: from the system's entropy)"},
-    {"--assets", Takes::Value, "a folder",
-     [](Options& o, const auto& v, const Fail& fail)
-     {
-         needNonEmpty(v[0], "--assets", "a folder", fail);
-         o.assets.push_back(v[0]);
-     },
-     "--assets DIR", "asset folder searched before the generated pack (repeatable)"},
-    {"--data", Takes::Value, "a folder",
-     [](Options& o, const auto& v, const Fail& fail)
-     {
-         needNonEmpty(v[0], "--data", "a folder", fail);
-         o.data = v[0];
-     },
+    {"--assets", Takes::Path, "a folder",
+     [](Options& o, const auto& v, const Fail&) { o.assets.push_back(v[0]); }, "--assets DIR",
+     "asset folder searched before the generated pack (repeatable)"},
+    {"--data", Takes::Path, "a folder", [](Options& o, const auto& v, const Fail&) { o.data = v[0]; },
      "--data DIR", "writable folder for the store and pictures (default: the user's data folder)"},
-    {"--script", Takes::Value, "a file (or - for standard input)",
+    {"--script", Takes::Path, "a file (or - for standard input)",
      [](Options& o, const auto& v, const Fail& fail)
      {
-         needNonEmpty(v[0], "--script", "a file", fail);
          if (!o.script.empty()) fail("--script given twice");
          o.script = v[0];
      },
      "--script FILE", "replay input from FILE (- for standard input)"},
-    {"--record", Takes::Value, "a file",
-     [](Options& o, const auto& v, const Fail& fail)
-     {
-         needNonEmpty(v[0], "--record", "a file", fail);
-         o.record = v[0];
-     },
+    {"--record", Takes::Path, "a file", [](Options& o, const auto& v, const Fail&) { o.record = v[0]; },
      "--record FILE", "write this run's input to FILE in the script format, to replay it"},
     {"--autoplay", Takes::InlineValue, "", readSurgeries, "--autoplay[=LIST]",
      "the built-in player plays the listed surgeries (ear,mouth,eye,nose; all by default)"},
@@ -228,10 +208,17 @@ std::optional<std::vector<std::string>> valuesFor(const OptionSpec& spec, const 
     case Takes::InlineValue:
         return inlineValue ? std::vector<std::string>{*inlineValue} : std::vector<std::string>{};
     case Takes::Value:
-        if (inlineValue) return std::vector<std::string>{*inlineValue};
-        if (i + 1 < args.size()) return std::vector<std::string>{args[++i]};
-        fail(name + " needs " + spec.needs);
-        return std::nullopt;
+    case Takes::Path:
+    {
+        std::optional<std::string> value = inlineValue;
+        if (!value && i + 1 < args.size()) value = args[++i];
+        if (!value || (spec.takes == Takes::Path && value->empty()))
+        {
+            fail(name + " needs " + spec.needs);
+            return std::nullopt;
+        }
+        return std::vector<std::string>{*value};
+    }
     case Takes::TimeAndFile:
         if (inlineValue)
         {

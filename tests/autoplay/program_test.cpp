@@ -33,6 +33,7 @@ struct Surgery
 constexpr Surgery kPlayed[] = {
     {"ear", 1, 782, 159, 3},
     {"mouth", 2, 371, 242, 5},
+    {"eye", 3, 791, 553, 6},
     {"nose", 4, 421, 623, 6},
 };
 

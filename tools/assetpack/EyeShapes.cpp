@@ -19,6 +19,18 @@ void puddle(Ctx& k)
     k.labelMax = 11;
 }
 
+// A graze: a sore red patch with scratches across it (not a round spot, which reads as a mouth).
+void scrape(Ctx& k)
+{
+    k.c.ellipse(k.w / 2, k.h / 2, k.w / 2 - 2, k.h / 2 - 3, Color::hex("#F28B82", {}).withAlpha(0.85f));
+    for (int i = -1; i <= 1; ++i)
+    {
+        const double x = k.w / 2 + i * k.w * 0.2;
+        k.c.capsule(x - k.w * 0.12, k.h * 0.25, x + k.w * 0.12, k.h * 0.75, 2.2, Color::hex("#C62828", {}));
+    }
+    k.labelMax = 10;
+}
+
 void bandage(Ctx& k)
 {
     const Color c = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
@@ -27,18 +39,27 @@ void bandage(Ctx& k)
     k.labelMax = 11;
 }
 
+// A pair of glasses; with eyes=X1,Y1,X2,Y2 (design points) each lens sits on its eye, wherever the
+// picture's own centre is placed.
 void glasses(Ctx& k)
 {
     const Color frame = hue(static_cast<int>(k.a.attributes.number("hue", 1)));
     const bool dark = k.a.attributes.number("dark", 0) != 0;
     const Color glass = dark ? Color{0.1f, 0.1f, 0.15f, 0.85f} : Color{0.75f, 0.92f, 1.f, 0.5f};
-    const double r = std::min(k.w * 0.22, k.h * 0.42);
-    for (const double cx : {k.w * 0.27, k.w * 0.73})
+    Point left{k.w * 0.27, k.h / 2}, right{k.w * 0.73, k.h / 2};
+    if (const auto eyes = k.a.attributes.numbers("eyes"); eyes.size() == 4)
     {
-        k.c.ellipse(cx, k.h / 2, r, r * 0.85, glass);
-        k.c.ring(cx, k.h / 2, r, 6, frame);
+        left = k.place.local(eyes[0], eyes[1]);
+        right = k.place.local(eyes[2], eyes[3]);
     }
-    k.c.capsule(k.w * 0.27 + r, k.h * 0.55, k.w * 0.73 - r, k.h * 0.55, 4, frame);
+    const double r = std::min((right.x - left.x) * 0.32, k.h * 0.42);
+    for (const Point c : {left, right})
+    {
+        k.c.ellipse(c.x, c.y, r, r * 0.85, glass);
+        k.c.ring(c.x, c.y, r, 6, frame);
+    }
+    k.c.capsule(left.x + r, (left.y + right.y) / 2 + r * 0.1, right.x - r, (left.y + right.y) / 2 + r * 0.1,
+                4, frame);
     k.labelMax = dark ? 14 : 12;
 }
 
@@ -175,6 +196,7 @@ void tray(Ctx& k)
 void addEyeShapes(ShapeTable& shapes)
 {
     shapes.insert({{"puddle", puddle},
+                   {"scrape", scrape},
                    {"bandage", bandage},
                    {"glasses", glasses},
                    {"monocle", monocle},

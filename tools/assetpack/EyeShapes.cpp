@@ -47,12 +47,13 @@ void glasses(Ctx& k)
     const bool dark = k.a.attributes.number("dark", 0) != 0;
     const Color glass = dark ? Color{0.1f, 0.1f, 0.15f, 0.85f} : Color{0.75f, 0.92f, 1.f, 0.5f};
     Point left{k.w * 0.27, k.h / 2}, right{k.w * 0.73, k.h / 2};
+    double r = std::min(k.w * 0.22, k.h * 0.42);
     if (const auto eyes = k.a.attributes.numbers("eyes"); eyes.size() == 4)
     {
         left = k.place.local(eyes[0], eyes[1]);
         right = k.place.local(eyes[2], eyes[3]);
+        r = std::min((right.x - left.x) * 0.32, k.h * 0.42);
     }
-    const double r = std::min((right.x - left.x) * 0.32, k.h * 0.42);
     for (const Point c : {left, right})
     {
         k.c.ellipse(c.x, c.y, r, r * 0.85, glass);

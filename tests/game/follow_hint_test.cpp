@@ -8,6 +8,7 @@
 // own table, fixture and INSTANTIATE next to the others.
 #include "ear_fixture.h"
 #include "eye_fixture.h"
+#include "mouth_fixture.h"
 #include "nose_fixture.h"
 
 #include "Manifest.h"
@@ -132,6 +133,13 @@ std::pair<const Node*, Vec2> tipOf(const Sprite* tool, const Node* tip)
 std::pair<const Node*, Vec2> centreOf(const Sprite* tool)
 {
     return {tool, tool->worldBoundingBox().center()};
+}
+// A tool that aims with the aim dot (a child of `layer`): one small move places the dot.
+std::pair<const Node*, Vec2> aimDotOf(TestDriver& driver, const Node* tool, const Node* layer,
+                                      const Sprite* aimDot)
+{
+    driver.move(worldPosition(tool) + Vec2{1, 0});
+    return {tool, layer->convertToWorldSpace(aimDot->position())};
 }
 
 // The hint's hand is watched for its glide; the tool's offset is checked against the manifest; then
@@ -322,11 +330,9 @@ public:
     using EyeTest::scoop;
     using EyeTest::wipeBoth;
 
-    // A tool that aims with the aim dot: one small move places the dot.
     std::pair<const Node*, Vec2> aimOf(const Node* tool, const Node* layer, const Sprite* aimDot)
     {
-        driver.move(worldPosition(tool) + Vec2{1, 0});
-        return {tool, layer->convertToWorldSpace(aimDot->position())};
+        return aimDotOf(driver, tool, layer, aimDot);
     }
     std::pair<const Node*, Vec2> eyeAim(const Node* tool) { return aimOf(tool, eye, eye->aimDot); }
     // A tool that works with its whole box, recorded at the point the finger holds (the tilted
@@ -435,6 +441,92 @@ TEST_P(EyeCloseUpHints, followingTheHandWithTheToolsTipDoesTheStep)
 
 INSTANTIATE_TEST_SUITE_P(Eye, EyeHints, ::testing::ValuesIn(kEyeHints), hintName<EyeHints>);
 INSTANTIATE_TEST_SUITE_P(Eye, EyeCloseUpHints, ::testing::ValuesIn(kEyeCloseUpHints), hintName<EyeHints>);
+
+// --- The mouth ---
+
+class MouthHints;
+using MouthHint = Hint<MouthHints>;
+
+class MouthHints : public mouthtest::MouthTest, public ::testing::WithParamInterface<MouthHint>
+{
+public:
+    using MouthTest::brushTooth;
+    using MouthTest::centre;
+    using MouthTest::cleanGermTeeth;
+    using MouthTest::driver;
+    using MouthTest::findBrokenTooth;
+    using MouthTest::mouth;
+    using MouthTest::openMouth;
+    using MouthTest::playToLens;
+
+    std::pair<const Node*, Vec2> aimOf(const Node* held)
+    {
+        return aimDotOf(driver, held, mouth, mouth->aimDot);
+    }
+};
+
+constexpr auto fixedMouth = fixed<MouthHints>;
+
+// The brush and the laser are shown by a hand blinking on their cards, with no way to a target: the
+// brush goes onto the yellow teeth a child sees, the laser is a tap. The lens's hand ends on the
+// middle of the mouth, where the broken tooth's crown reaches.
+const MouthHint kMouthHints[] = {
+    {"the opener to the lips", [](MouthHints&) {},
+     fixedMouth("Eye_Panal_Tool_5.png", "mouth tool 1: opener thumbnail aim dot on ring 1"),
+     [](MouthHints& t) { return t.centre(t.mouth->tool1Thumb); },
+     [](MouthHints& t) { return t.aimOf(t.mouth->tool1Thumb); }, false,
+     [](MouthHints& t) { return t.mouth->lips->opacity() == game::kCleaned; }}, // the mouth opens
+    {"the machine to the first germ tooth",
+     [](MouthHints& t)
+     {
+         t.openMouth();
+         t.brushTooth();
+     },
+     fixedMouth("MS_black_dust_machine.png", "mouth tool 3: machine aim dot at 0.3 scale"),
+     [](MouthHints& t) { return t.centre(t.mouth->tool3Thumb); },
+     [](MouthHints& t) { return t.aimOf(t.mouth->machine); }, true,
+     [](MouthHints& t) { return t.mouth->germTeethCleaned == 1; }},
+    {"the spray to the tongue",
+     [](MouthHints& t)
+     {
+         t.openMouth();
+         t.brushTooth();
+         t.cleanGermTeeth();
+     },
+     fixedMouth("ES_Mini_Usesprey.png", "mouth tool 4: spray aim dot"),
+     [](MouthHints& t) { return t.centre(t.mouth->tool4Thumb); },
+     [](MouthHints& t) { return t.aimOf(t.mouth->spray); }, true,
+     [](MouthHints& t) { return t.mouth->tongueDirt->opacity() == 0; }},
+    {"the lens to the broken tooth", [](MouthHints& t) { t.playToLens(); },
+     fixedMouth("ES_used_tool_6.png", "mouth tool 6: aim dot on the lens"),
+     [](MouthHints& t) { return t.centre(t.mouth->tool6Thumb); },
+     [](MouthHints& t) { return t.aimOf(t.mouth->xrayLens); }, false,
+     [](MouthHints& t) { return t.mouth->busy; }}, // found: the jigsaw opens
+};
+
+TEST_P(MouthHints, followingTheHandWithTheToolsTipDoesTheStep)
+{
+    expectHintFollowed<MouthHints>(*this, GetParam(), game::globals().MS_Indication->hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouth, MouthHints, ::testing::ValuesIn(kMouthHints), hintName<MouthHints>);
+
+// The jigsaw has a hand of its own: from piece 1 in the tray to its place in the jaw.
+TEST_F(MouthHints, followingTheJigsawsHandWithPieceOneLocksItIn)
+{
+    playToLens();
+    game::Teeth_Repair* jigsaw = findBrokenTooth();
+    ASSERT_NE(jigsaw, nullptr);
+    const MouthHint piece1 = {
+        "piece 1 to its place",
+        [](MouthHints&) {},
+        fixedMouth("MS_Teeth_Mini_Use_1.png", "mouth jigsaw: a piece's own centre on its place"),
+        [jigsaw](MouthHints&) { return jigsaw->trayThumbs[0]->position(); },
+        [jigsaw](MouthHints&) { return centreOf(static_cast<const Sprite*>(jigsaw->draggedPiece())); },
+        false,
+        [jigsaw](MouthHints&) { return jigsaw->placedCount == 1; }};
+    expectHintFollowed<MouthHints>(*this, piece1, game::globals().TR_Indication->hand);
+}
 
 // --- The nose ---
 

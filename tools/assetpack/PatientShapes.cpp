@@ -69,11 +69,14 @@ void hair(Ctx& k, bool back)
         k.c.ellipse(hd.cx, hd.cy + 10, hd.rx + 45, hd.ry + 35, k.fill);
         k.c.roundRect(hd.cx - hd.rx - 45, std::max(4.0, hd.cy - hd.ry - 20), hd.cx + hd.rx + 45, hd.cy, 60,
                       k.fill);
-        // Open where the face is: the eye and mouth scenes draw this hair over the face, the ear and
-        // nose scenes behind the head.
+        // Open where the face and the neck are: the eye and mouth scenes draw this hair over the face,
+        // the ear and nose scenes behind the head.
         k.c.erase(0, 0, k.w, k.h,
                   [=](double x, double y)
-                  { return ellipseDistance(x, y, hd.cx, hd.cy, hd.rx - 6, hd.ry - 6); });
+                  {
+                      return std::min(ellipseDistance(x, y, hd.cx, hd.cy, hd.rx - 6, hd.ry - 6),
+                                      std::max(std::abs(x - hd.cx) - hd.rx * 0.7, y - hd.cy));
+                  });
         k.labelX = hd.cx - hd.rx - 10;
         k.labelY = hd.cy - hd.ry + 10;
         k.labelW = 110;

@@ -234,6 +234,9 @@ TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
     for (const Start& s :
          {Start{"the ear", kEar, nullptr}, Start{"the mixing", kEar, "ES_M1_BG.png"},
           Start{"the germs", kEar, "ES_M2_Ear.png"}, Start{"the nerves", kEar, "ES_M3_penal.png"},
+          Start{"the mouth", kMouth, nullptr},
+          Start{"the germ laser", kMouth, nullptr, miniSceneOpen("Mouth_Jums_Kills")},
+          Start{"the teeth jigsaw", kMouth, nullptr, miniSceneOpen("Teeth_Repair")},
           Start{"the nose", kNose, nullptr}, Start{"the bone game", kNose, "NS_MG_BG.png"},
           Start{"the nose's germs", kNose, nullptr, germsHalfCarried},
           // The eye switches touches off often: a finger lifted meanwhile is never heard.

@@ -228,6 +228,20 @@ TEST_F(MouthTest, theLoopedMachineAndSprayStopWhenTheFingerLifts)
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{});
 }
 
+TEST_F(MouthTest, theMachinesHumStartsAgainOnEveryPick)
+{
+    openMouth();
+    brushTooth();
+    for (int pick = 1; pick <= 3; ++pick)
+    {
+        pickAndMove(3, {500, 600});
+        EXPECT_EQ(timesPlayed("teeth_Machine.mp3"), pick) << "well within 3.73 s of the last pick";
+        lift();
+        driver.advance(0.4);
+    }
+    EXPECT_EQ(loopsPlaying(), std::vector<std::string>{});
+}
+
 TEST_F(MouthTest, aSecondFingerNeitherMovesNorDropsTheHeldTool)
 {
     openMouth();

@@ -31,7 +31,6 @@ constexpr Vec2 kNoseUp{453, 408};
 constexpr double kToolGap = 0.2;
 constexpr double kToolMoveTime = 0.24;
 constexpr double kFirstToolAway = 0.2;
-constexpr float kBelowScreen = -300;
 // The closing.
 constexpr Vec2 kHookLeftClosed{371, 304};
 constexpr Vec2 kHookRightClosed{543, 305};
@@ -44,7 +43,6 @@ constexpr float kCardAfter = 3;
 
 constexpr double kFlyHome = 0.2;
 constexpr double kFadeAway = 0.1;
-constexpr int kHintAngle = -30;
 constexpr int kHintRepeats = 200;
 constexpr int kRingRepeats = 200;
 } // namespace

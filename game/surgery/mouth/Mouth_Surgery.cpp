@@ -14,7 +14,6 @@ using M = Mouth_Surgery;
 
 // The tool panel; only the opener is in it at first, the others wait below the screen.
 constexpr Vec2 kPanel{514, 74};
-constexpr float kBelowScreen = -300;
 // clang-format off
 constexpr Place<M> kThumbs[] = {
     {&M::tool1Thumb, "Eye_Panal_Tool_5.png",   {488, 50}},  // mouth opener
@@ -92,7 +91,6 @@ constexpr double kLensSoundSpacing = 1.66;
 
 // The first hint: from the opener to the lips.
 constexpr float kFirstHintDelay = 1.5f;
-constexpr int kHintAngle = -30;
 constexpr int kLongHint = 500;
 constexpr float kKeysAfter = 2;
 } // namespace

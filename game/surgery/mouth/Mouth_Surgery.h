@@ -92,6 +92,9 @@ public:
     engine::Vec2 home(int tool) const { return toolHomes[static_cast<std::size_t>(tool - 1)]; }
 
 private:
+    static constexpr float kBelowScreen = -300; // design y where tools wait before and after
+    static constexpr int kHintAngle = -30;      // every hint hand of the scene leans this way
+
     void buildPanel();
     void buildMouth();
     void buildTools();

@@ -95,6 +95,23 @@ TEST(AutoplayProgram, PlaysEachSurgeryToItsStampedCardForEverySeed)
         }
 }
 
+// With a banner at the bottom every scene is squeezed toward the top, so what the player sees of a
+// node must be read where it is drawn, not where its parent places it (the low shelf of the ear's
+// mixing, reached on seeds 1 and 3, is where the two differ most).
+TEST(AutoplayProgram, PlaysEachSurgeryToItsStampedCardWithTheBannerShown)
+{
+    for (const Surgery& s : kPlayed)
+        for (const char* seed : {"1", "2", "3"})
+        {
+            TempDir dir;
+            const Played p = play(dir, {autoplayOf(s), "--ads", "simulated", "--seed", seed});
+            expectDone(p, s, std::string("banner, seed ") + seed);
+            ASSERT_TRUE(p.end.is_object());
+            const auto& layer = p.end["tree"]["children"][0];
+            EXPECT_LT(layer["scale"][1].get<float>(), 1) << "the chooser is not squeezed: no banner came";
+        }
+}
+
 TEST(AutoplayProgram, FinishesEachSurgeryWhereverTheMonkeyLeftTheGame)
 {
 #ifdef MEDIPLUME_SANITIZED

@@ -77,7 +77,7 @@ void AutoPlayer::dragTool(const SceneView& /*v*/, const Seen& thumb, const std::
              const Seen* tip = nullptr;
              for (const Seen* candidate : v.allByImage(toolImage))
                  if (const Seen* marker = v.childByImage(*candidate, kMarker); marker && candidate->onStage())
-                     if (!tool || distance(candidate->position, finger) < distance(tool->position, finger))
+                     if (!tool || distance(candidate->where, finger) < distance(tool->where, finger))
                      {
                          tool = candidate;
                          tip = marker;
@@ -159,7 +159,7 @@ void AutoPlayer::playEarMixing(const SceneView& v, int panel)
                      now.find([&](const Seen& s) { return s.parent == panel && s.image == kMarker; }, panel);
                  if (!held || !zone) return std::nullopt;
                  // A bottle or spoon that did not follow the finger was not taken.
-                 if (frame > 2 && distance(held->position, finger) > 60) return std::nullopt;
+                 if (frame > 2 && distance(held->where, finger) > 60) return std::nullopt;
                  return Aim{finger + (zone->centre() - held->centre()), true};
              });
     };

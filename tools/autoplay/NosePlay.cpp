@@ -115,7 +115,7 @@ void AutoPlayer::playNose(const SceneView& v)
                       [](const SceneView& now) { return sceneMarker(now, true); });
         return;
     }
-    if (picker->onStage()) return carryGerms(picker->position); // carrying a germ after a lift
+    if (picker->onStage()) return carryGerms(picker->where); // carrying a germ after a lift
     if (thumb[3] && thumb[3]->opacity == 254)
     {
         const Seen* board = v.byImage("NS_MG_BG.png", nose);

@@ -55,6 +55,7 @@ void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth
     s.tag = node.tag();
     s.z = node.localZOrder();
     s.position = node.position();
+    s.where = parentToWorld.apply(s.position);
     s.scaleX = node.scaleX();
     s.scaleY = node.scaleY();
     s.opacity = node.opacity();

@@ -36,7 +36,8 @@ struct Seen
     std::string_view placeholder;
     int tag = -1;
     int z = 0;
-    engine::Vec2 position;
+    engine::Vec2 position; // in its parent's space, as the dump shows it
+    engine::Vec2 where;    // the same point in the scene's space, where a finger would touch it
     float scaleX = 1, scaleY = 1;
     int opacity = 255;
     bool visible = true; // its own flag

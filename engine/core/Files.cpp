@@ -15,28 +15,34 @@ void FileUtils::addSearchPath(const std::string& dir, bool front)
 
 std::string FileUtils::fullPathFor(const std::string& name) const
 {
+    const std::vector<std::string> all = allPathsFor(name);
+    return all.empty() ? std::string() : all.front();
+}
+
+std::vector<std::string> FileUtils::allPathsFor(const std::string& name) const
+{
     namespace fs = std::filesystem;
-    if (name.empty())
-        return {};
+    std::vector<std::string> found;
+    if (name.empty()) return found;
     std::error_code ec;
     const fs::path asked(name);
     if (asked.is_absolute())
-        return fs::is_regular_file(asked, ec) ? name : std::string();
+    {
+        if (fs::is_regular_file(asked, ec)) found.push_back(name);
+        return found;
+    }
     for (const auto& dir : searchPaths_)
     {
         const fs::path p = fs::path(dir) / asked;
-        if (fs::is_regular_file(p, ec))
-            return p.string();
+        if (fs::is_regular_file(p, ec)) found.push_back(p.string());
     }
-    if (searchPaths_.empty() && fs::is_regular_file(asked, ec))
-        return name;
-    return {};
+    if (searchPaths_.empty() && fs::is_regular_file(asked, ec)) found.push_back(name);
+    return found;
 }
 
 void FileUtils::setWritablePath(std::string dir)
 {
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    if (!dir.empty() && dir.back() != '/') dir += '/';
     writable_ = std::move(dir);
 }
 

@@ -16,6 +16,9 @@ public:
     // The path of the first folder that has `name`; `name` itself when it is absolute and exists;
     // empty when none has it.
     std::string fullPathFor(const std::string& name) const;
+    // Every folder's copy of `name`, in search order (readers fall back to the next copy when one
+    // is broken); the same rules as fullPathFor.
+    std::vector<std::string> allPathsFor(const std::string& name) const;
     bool exists(const std::string& name) const { return !fullPathFor(name).empty(); }
 
     // The writable folder (store, screenshot), with a trailing slash.

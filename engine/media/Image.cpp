@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -13,9 +14,9 @@ namespace engine
 {
 namespace
 {
-// Largest picture we accept: beyond any texture a phone can hold, small enough that a forged header
+// Largest picture we accept: the largest texture phones commonly hold, small enough that a forged header
 // cannot make us allocate gigabytes.
-constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::uint32_t kMaxSide = 8192;
 constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 // Whole PNG files above this are refused before reading them.
 constexpr long kMaxFileBytes = 512l * 1024 * 1024;
@@ -130,6 +131,27 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
         return std::nullopt;
     }
     return bytes;
+}
+
+// A whole PNG file ends with its IEND chunk (some tools add bytes after it); one cut short does not.
+// Checked from the last bytes alone, so a picture is known to be broken before anything draws it.
+bool endsWithImageEnd(const std::string& path)
+{
+    constexpr std::uint8_t kEnd[8] = {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t tail[1024] = {};
+    std::size_t got = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+    {
+        const long size = std::ftell(f);
+        const long from = std::max(0l, size - static_cast<long>(sizeof tail));
+        if (size > 0 && std::fseek(f, from, SEEK_SET) == 0) got = std::fread(tail, 1, sizeof tail, f);
+    }
+    std::fclose(f);
+    for (std::size_t i = got >= 8 ? got - 8 + 1 : 0; i-- > 0;)
+        if (std::memcmp(tail + i, kEnd, 8) == 0) return true;
+    return false;
 }
 
 // What the libpng call-backs share. Plain data only: libpng leaves through longjmp.
@@ -288,7 +310,13 @@ std::optional<ImageSize> readPngSize(const std::string& path, std::string* error
         setError(error, "empty file");
         return std::nullopt;
     }
-    return parseHeader(bytes->data(), bytes->size(), error);
+    auto size = parseHeader(bytes->data(), bytes->size(), error);
+    if (size && !endsWithImageEnd(path))
+    {
+        setError(error, "truncated");
+        return std::nullopt;
+    }
+    return size;
 }
 
 std::optional<ImageRGBA> decodePng(const std::uint8_t* data, std::size_t size, std::string* error)

@@ -22,7 +22,8 @@ struct ImageRGBA
     std::vector<std::uint8_t> pixels; // width * height * 4
 };
 
-// Reads only the PNG header. On failure returns nothing and sets *error to the reason.
+// Reads only the PNG header (and, from a file, its last chunk: a file cut short is refused as
+// "truncated"). On failure returns nothing and sets *error to the reason.
 std::optional<ImageSize> readPngSize(const std::string& path, std::string* error = nullptr);
 std::optional<ImageSize> readPngSize(const std::uint8_t* data, std::size_t size,
                                      std::string* error = nullptr);

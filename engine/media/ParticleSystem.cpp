@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/media/AssetFile.h"
 #include "engine/media/TextureCache.h"
 
 #include <cmath>
@@ -16,14 +17,11 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile)
 {
     ParticleSystem* ps = make<ParticleSystem>();
     ps->file_ = plistFile;
-    const std::string path = fileUtils().fullPathFor(plistFile);
-    if (path.empty())
-    {
-        warnOnce(plistFile + ": file not found");
-        return ps;
-    }
-    auto config = readParticlePlist(path);
-    if (!config) return ps; // the reader has said why
+    auto found = readFirstGood<ParticleConfig>(plistFile, [](const std::string& path, std::string&)
+                                               { return readParticlePlist(path); });
+    if (!found) return ps; // said why
+    const std::string& path = found->path;
+    std::optional<ParticleConfig> config = std::move(found->value);
 
     // The named picture wins when it can be found (next to the file, or on the search paths);
     // otherwise the embedded one is used.

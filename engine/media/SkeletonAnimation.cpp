@@ -1,7 +1,7 @@
 #include "engine/media/SkeletonAnimation.h"
 
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/media/AssetFile.h"
 #include "engine/media/SkeletonAnimationState.h"
 #include "engine/media/TextureCache.h"
 
@@ -18,18 +18,16 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     s->json_ = json;
     s->atlasFile_ = atlas;
 
-    if (const std::string path = fileUtils().fullPathFor(json); path.empty())
-        warnOnce(json + ": file not found");
-    else if (auto data = readSkeletonJson(path, scale))
-        s->data_ = std::make_shared<SkeletonData>(std::move(*data));
+    if (auto data = readFirstGood<SkeletonData>(json, [scale](const std::string& path, std::string&)
+                                                { return readSkeletonJson(path, scale); }))
+        s->data_ = std::make_shared<SkeletonData>(std::move(data->value));
 
-    if (const std::string path = fileUtils().fullPathFor(atlas); path.empty())
-        warnOnce(atlas + ": file not found");
-    else if (auto read = readAtlas(path))
+    if (auto read = readFirstGood<Atlas>(atlas, [](const std::string& path, std::string&)
+                                         { return readAtlas(path); }))
     {
-        s->atlas_ = std::make_shared<Atlas>(std::move(*read));
+        s->atlas_ = std::make_shared<Atlas>(std::move(read->value));
         // Page pictures are named relative to the atlas file; the search paths are the fallback.
-        const auto folder = std::filesystem::path(path).parent_path();
+        const auto folder = std::filesystem::path(read->path).parent_path();
         for (const AtlasPage& page : s->atlas_->pages)
         {
             const std::string beside = (folder / page.name).string();

@@ -1,7 +1,7 @@
 #include "engine/media/TextureCache.h"
 
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/media/AssetFile.h"
 
 namespace engine
 {
@@ -28,19 +28,13 @@ std::shared_ptr<const Texture> TextureCache::share(const std::string& file)
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     auto texture = std::make_shared<Texture>();
     texture->file = file;
-    texture->path = fileUtils().fullPathFor(file);
-    if (texture->path.empty())
-        warnOnce(file + ": file not found");
-    else
+    const auto found = readFirstGood<ImageSize>(file, [](const std::string& path, std::string& reason)
+                                                { return readPngSize(path, &reason); });
+    if (found)
     {
-        std::string error;
-        if (auto size = readPngSize(texture->path, &error))
-        {
-            texture->size = *size;
-            texture->ok = true;
-        }
-        else
-            warnOnce(file + ": " + error);
+        texture->path = found->path;
+        texture->size = found->value;
+        texture->ok = true;
     }
     textures_.emplace(file, texture);
     return texture;

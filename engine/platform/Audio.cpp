@@ -1,5 +1,6 @@
 #include "engine/platform/Audio.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 
 #include <algorithm>
@@ -15,8 +16,14 @@ double clampVolume(double volume)
 }
 } // namespace
 
+void RecordingAudio::checkFound(const std::string& file) const
+{
+    if (resolve_ && !file.empty() && resolve_(file).empty()) warnOnce(file + ": file not found");
+}
+
 void RecordingAudio::playMusic(const std::string& file, bool loop)
 {
+    checkFound(file);
     music_.file = file;
     music_.loop = loop;
     music_.playing = true;
@@ -46,6 +53,7 @@ void RecordingAudio::setMusicVolume(double volume)
 
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, double, double, double)
 {
+    checkFound(file);
     effects_.push_back({serviceTime(), nextId_, file, loop, false});
     return nextId_++;
 }

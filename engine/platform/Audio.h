@@ -2,6 +2,7 @@
 // Background music and sound effects.
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ struct EffectRecord
 class RecordingAudio : public Audio
 {
 public:
+    // With `resolve` (an asset name to its path, empty when no folder has it), a sound that is
+    // missing is warned about once; it still gets its id and plays nothing.
+    explicit RecordingAudio(std::function<std::string(const std::string&)> resolve = {})
+        : resolve_(std::move(resolve))
+    {
+    }
+
     void playMusic(const std::string& file, bool loop) override;
     void pauseMusic() override;
     void resumeMusic() override;
@@ -91,6 +99,9 @@ public:
     const std::vector<EffectRecord>& effects() const { return effects_; }
 
 private:
+    void checkFound(const std::string& file) const;
+
+    std::function<std::string(const std::string&)> resolve_;
     MusicState music_;
     double effectsVolume_ = 1;
     std::vector<EffectRecord> effects_;

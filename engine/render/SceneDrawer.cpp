@@ -133,6 +133,8 @@ void SceneDrawer::drawRect(TextureId id, const AffineTransform& world, Rect r, C
 
 void SceneDrawer::drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity)
 {
+    if (const Texture* t = sprite.texture(); t && !t->ok && !t->file.empty())
+        return drawPlaceholder(world, opacity);
     const Size size = sprite.contentSize();
     const Blend blend = sprite.blendFunc() == BlendFunc::Additive ? Blend(BlendMode::Additive) : Blend();
     drawImage(sprite.texture(), world, {0, 0, size.width, size.height}, {0, 0, 1, 1}, sprite.isFlippedX(),
@@ -283,6 +285,17 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
                             vertex(world, rect.maxX(), rect.maxY(), u1, v1, tint),
                             vertex(world, rect.minX(), rect.maxY(), u0, v1, tint)};
     backend_.drawQuad(id, blend, quad);
+}
+
+void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opacity)
+{
+    // A picture no folder has a good copy of: a magenta square where it would stand, so a missing
+    // picture shows on the screen and in screenshots (its node still has size 0 to touches).
+    constexpr float kHalf = 16;
+    const Color4B c = withOpacity(Color4B{255, 0, 255, 255}, opacity);
+    const Vertex quad[4] = {vertex(world, -kHalf, -kHalf, 0, 1, c), vertex(world, kHalf, -kHalf, 1, 1, c),
+                            vertex(world, kHalf, kHalf, 1, 0, c), vertex(world, -kHalf, kHalf, 0, 0, c)};
+    backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
 }
 
 TextureId SceneDrawer::textureOf(const Texture* texture)

@@ -52,6 +52,7 @@ private:
     void drawSkeleton(SkeletonAnimation& skeleton, const AffineTransform& world, std::uint8_t opacity);
     // A rectangle of the node's space filled with a texture (whole) tinted by c.
     void drawRect(TextureId id, const AffineTransform& world, Rect r, Color4B c);
+    void drawPlaceholder(const AffineTransform& world, std::uint8_t opacity);
     void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
                    bool flipY, Color4B tint, Blend blend);
     TextureId textureOf(const Texture* texture);

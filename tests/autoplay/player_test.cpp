@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -256,4 +259,40 @@ TEST_F(AutoplayPlayer, EachSurgeryCanBeFinishedAfterTheMonkeyPlayedInIt)
         }
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(AutoplayPlayer, AFileBrokenInEveryFolderThatBlocksAStepFailsTheRunNamingIt)
+{
+    // A copy of the pack with one file broken is the only folder searched: no good copy is left.
+    struct Case
+    {
+        const char* file;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{"ES_tool_1_thumb.png", "not a picture"}, Case{"Jums_1.json", "{\"bones\": ["}})
+    {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path pack =
+            std::filesystem::temp_directory_path() / ("mediplume_broken_pack_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(MEDIPLUME_ASSETS_DIR, pack, std::filesystem::copy_options::recursive);
+        std::ofstream(pack / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+
+        HeadlessGame game(pack.string(), 5);
+        ::testing::internal::CaptureStderr();
+        const autoplay::PlayResult r = autoplay::playToEnd(game, kEar.config, 5, 900);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(r.finished);
+        EXPECT_FALSE(r.succeeded);
+        const std::string said =
+            std::string(c.file) + " cannot be read, and nothing in Ear_Surgery has changed";
+        EXPECT_NE(r.report.find(said), std::string::npos) << r.report;
+        // The state it was stuck in follows, as a dump.
+        EXPECT_NE(err.find("the state at that moment:\n{"), std::string::npos) << err.substr(0, 2000);
+        EXPECT_EQ(SceneView::storeInteger(kEar.stamp), 0);
+        std::filesystem::remove_all(pack);
+    }
+}
 } // namespace

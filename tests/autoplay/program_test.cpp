@@ -244,26 +244,36 @@ TEST(AutoplayProgram, LeavingTheMouthInTheMiddleOfADragLeavesNoLoopedSoundPlayin
         }
 }
 
-TEST(AutoplayProgram, AStuckGameFailsTheRunWithItsState)
+TEST(AutoplayProgram, FilesBrokenInTheAssetsFolderFallBackToThePackAndTheEarIsStillFinished)
 {
-    // The plucker's thumbnail is unreadable: it comes up with size 0 and can never be picked.
+    // Each of these, broken, once left the ear unfinishable: the plucker's thumbnail with size 0, the
+    // germ without a box. The pack's copies are used instead, each with one warning.
     TempDir dir;
     std::filesystem::create_directories(dir / "assets");
-    writeFile(dir / "assets/ES_tool_1_thumb.png", "not a picture");
+    const std::string png = readFile(std::string(MEDIPLUME_ASSETS_DIR) + "/ES_BG.png");
+    struct Bad
+    {
+        const char* file;
+        std::string bytes;
+    };
+    const Bad bad[] = {
+        {"ES_tool_1_thumb.png", "not a picture"},
+        {"ES_BG.png", png.substr(0, png.size() / 2)}, // cut short
+        {"Jums_1.json", "{\"bones\": [{\"name\": "},
+        {"bottle_drop.plist", "<?xml version=\"1.0\"?><plist><dict><key>"},
+    };
+    for (const Bad& b : bad)
+        writeFile(dir / (std::string("assets/") + b.file), b.bytes);
     const Played p = play(dir, {"--autoplay=ear", "--seed", "1", "--assets", dir / "assets"});
-    EXPECT_EQ(p.run.status, 3);
-    EXPECT_NE(
-        p.run.err.find("autoplay: the run fails: nothing in Ear_Surgery has changed for 60 engine seconds"),
-        std::string::npos)
-        << p.run.err.substr(0, 2000);
-    // The state it was stuck in follows, as a dump.
-    const std::size_t at = p.run.err.find("the state at that moment:\n{");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(p.run.err.find("\"scene\": \"Ear_Surgery\"", at), std::string::npos);
-    ASSERT_TRUE(p.end.is_object());
-    EXPECT_EQ(p.end["scene"], "Ear_Surgery");
-    EXPECT_EQ(p.end["store"].value("stamp_good0", 0), 0);
-    EXPECT_NE(p.run.err.find("ear: failed"), std::string::npos);
+    expectDone(p, kPlayed[0], "broken files in --assets");
+    for (const Bad& b : bad)
+    {
+        int fellBack = 0;
+        for (const auto& w : p.end["warnings"])
+            if (const std::string text = w["text"]; text.find(b.file) != std::string::npos)
+                fellBack += text.find("falling back to") != std::string::npos;
+        EXPECT_EQ(fellBack, 1) << b.file << "\n" << p.end["warnings"].dump(1);
+    }
 }
 
 TEST(AutoplayProgram, GoesOnToTheNextSurgeryAndSkipsOneNotBuilt)

@@ -8,6 +8,7 @@
 #include "engine/media/Sprite.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -77,8 +78,13 @@ TEST_F(MediaNodes, PixelsAreDecodedOnlyWhenAskedAndABrokenBodyIsReportedOnce)
 {
     writeImage("good.png", 4, 3, 77);
     writeImage("body.png", 64, 64);
-    // Keep the header (signature and IHDR: 33 bytes) so the size reads, and cut the image data.
-    std::filesystem::resize_file(dir / "body.png", 40);
+    // Keep the header (signature and IHDR: 33 bytes) so the size reads, and the end chunk so the
+    // file is whole, and spoil the image data between them.
+    {
+        std::fstream f(dir / "body.png", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(41);
+        f.write("spoilt image data", 17);
+    }
 
     const Texture* good = textureCache().get("good.png");
     ASSERT_TRUE(good->ok);

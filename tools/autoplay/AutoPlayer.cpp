@@ -20,6 +20,9 @@ constexpr float kFingerSpeed = 18;
 constexpr double kSettle = 0.25;
 // Between two looks at the scene while nothing is asked of the player.
 constexpr long kWatchEvery = 6;
+// A picture or skeleton no folder has a good copy of, on the screen while nothing changes for this
+// long, is what blocks the game: the run fails naming it instead of waiting out the watchdog.
+constexpr double kBlockedSeconds = 8;
 // While the game is busy with itself, the next decision waits this long.
 constexpr double kLookAgain = 0.1;
 
@@ -281,7 +284,19 @@ void AutoPlayer::checkWatchdog(const SceneView& view)
         watchdog_.restart(view.time());
     }
     watchdog_.observe(view);
-    if (watchdog_.idleSeconds(view.time()) > config_.watchdogSeconds)
+    const double idle = watchdog_.idleSeconds(view.time());
+    if (idle > kBlockedSeconds)
+        if (const Seen* b = view.find([](const Seen& s) { return s.broken && s.shown && s.onStage(); }))
+        {
+            char line[240];
+            std::snprintf(
+                line, sizeof line,
+                "%s cannot be read, and nothing in %s has changed for %.0f engine seconds without it",
+                std::string(b->image.empty() ? b->skeleton : b->image).c_str(),
+                view.scene().empty() ? "the game" : view.scene().c_str(), kBlockedSeconds);
+            return fail(line);
+        }
+    if (idle > config_.watchdogSeconds)
     {
         char line[160];
         std::snprintf(line, sizeof line, "nothing in %s has changed for %.0f engine seconds",

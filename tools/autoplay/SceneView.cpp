@@ -4,8 +4,10 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
 #include "engine/media/Menu.h"
+#include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TextField.h"
+#include "engine/media/TextureCache.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
@@ -41,7 +43,17 @@ void add(std::vector<Seen>& out, const engine::Node& node, int parent, int depth
     // The kind's own fields, by the kind's dump name (cheaper than asking the type system each time).
     const std::string_view type = s.type;
     if (type == "Sprite")
-        s.image = static_cast<const engine::Sprite&>(node).imageFile();
+    {
+        const auto& sprite = static_cast<const engine::Sprite&>(node);
+        s.image = sprite.imageFile();
+        s.broken = !s.image.empty() && sprite.texture() && !sprite.texture()->ok;
+    }
+    else if (type == "SkeletonAnimation")
+    {
+        const auto& skeleton = static_cast<const engine::SkeletonAnimation&>(node);
+        s.skeleton = skeleton.jsonFile();
+        s.broken = skeleton.pose() == nullptr || skeleton.atlas() == nullptr;
+    }
     else if (type == "MenuItemImage")
         s.image = static_cast<const engine::MenuItemImage&>(node).normalImage();
     else if (type == "Label")

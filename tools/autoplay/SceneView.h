@@ -34,6 +34,9 @@ struct Seen
     std::string_view image; // a sprite's or an image item's file
     std::string_view text;  // a label's or a text field's text
     std::string_view placeholder;
+    std::string_view skeleton; // a skeleton's JSON file
+    // A sprite or a skeleton whose file no asset folder has a good copy of: it stays empty (size 0).
+    bool broken = false;
     int tag = -1;
     int z = 0;
     engine::Vec2 position; // in its parent's space, as the dump shows it

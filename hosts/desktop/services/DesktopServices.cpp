@@ -13,7 +13,9 @@ namespace desktop
 engine::Services makeDesktopServices(const DesktopServiceOptions& options)
 {
     engine::Services s = engine::Services::recording();
-    if (!options.headless)
+    if (options.headless)
+        s.audio = std::make_unique<engine::RecordingAudio>(options.resolveAsset);
+    else
     {
         s.audio = std::make_unique<SdlAudio>(options.resolveAsset);
         s.urlOpener = std::make_unique<DesktopUrlOpener>();

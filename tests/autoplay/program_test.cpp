@@ -296,3 +296,27 @@ TEST(AutoplayProgram, GoesOnToTheNextSurgeryAndSkipsOneNotBuilt)
 }
 
 } // namespace
+
+namespace
+{
+TEST(AutoplayProgram, WithNoListPlaysEveryBuiltSurgeryToItsStampedCardInOneRun)
+{
+    TempDir dir;
+    const Played p = play(dir, {"--autoplay", "--seed", "4"});
+    EXPECT_EQ(p.run.status, 0) << p.run.err.substr(0, 4000);
+    EXPECT_NE(p.run.err.find("autoplay: every surgery is done"), std::string::npos)
+        << p.run.err.substr(0, 4000);
+    ASSERT_TRUE(p.end.is_object());
+    EXPECT_EQ(p.end["scene"], "Level_Screen");
+    const std::vector<std::string> played = autoplay::playableSurgeries();
+    EXPECT_FALSE(played.empty());
+    for (const std::string& name : autoplay::kSurgeries)
+    {
+        const bool built = autoplay::surgeryBuilt(autoplay::surgeryLevel(name));
+        EXPECT_EQ(std::count(played.begin(), played.end(), name), built ? 1 : 0) << name;
+        const std::string stamp = "stamp_good" + std::to_string(autoplay::surgeryLevel(name) - 1);
+        EXPECT_EQ(p.end["store"].value(stamp, 0), built ? 1 : 0) << name;
+        EXPECT_EQ(p.run.err.find(name + ": done") != std::string::npos, built) << name;
+    }
+}
+} // namespace

@@ -385,7 +385,7 @@ TEST(Program, HeadlessAutoplayEndsWhenThePlayerIsDone)
     EXPECT_TRUE(fs::exists(dir / "end.json"));
 }
 
-TEST(Program, HelpListsTheOptions)
+TEST(Program, HelpListsTheOptionsAndEveryExitStatus)
 {
     const auto r = runProgram({"--help"});
     EXPECT_EQ(r.status, 0);
@@ -393,4 +393,8 @@ TEST(Program, HelpListsTheOptions)
          {"--headless", "--frame", "--seed", "--assets", "--data", "--script", "--record", "--autoplay",
           "--ads", "--monkey", "--dump-at", "--screenshot-at", "--log-level"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    const std::size_t statuses = r.out.find("Exit status:");
+    ASSERT_NE(statuses, std::string::npos);
+    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "})
+        EXPECT_NE(r.out.find(status, statuses), std::string::npos) << status;
 }

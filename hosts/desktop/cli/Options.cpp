@@ -284,7 +284,12 @@ Script: one command a line, # starts a comment, coordinates in design points (10
   type TEXT | paste TEXT | enter | backspace | background | foreground | dump FILE | screenshot FILE | quit
 type and paste take the rest of the line as it stands; wrap it in double quotes to keep blanks at its ends.
 
-Exit status: 0 done, 1 something asked for could not be done, 2 a bad option or script line.
+Exit status:
+  0  done (with --autoplay: every surgery reached its stamped report card)
+  1  something asked for could not be done (no window, a dump or picture not written)
+  2  a bad option, script line or input file, found before anything runs
+  3  --autoplay: some surgery did not reach its stamped report card (the player got stuck, a file
+     it needs is broken, or it ran out of time); the state it stopped in is on standard error
 )";
 }
 

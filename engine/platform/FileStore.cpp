@@ -1,5 +1,7 @@
 #include "engine/platform/FileStore.h"
 
+#include <utility>
+
 #include "engine/core/Utf8.h"
 
 #include "engine/core/Log.h"
@@ -187,6 +189,8 @@ bool FileStore::write()
 {
     const auto fail = [&](const std::string& what)
     {
+        // Said once while the writes keep failing (the reason may change from one flush to the next).
+        if (std::exchange(failing_, true)) return false;
         warnOnce("store file " + path_.string() + " could not be written (" + what +
                  "): its values are kept in memory until a flush succeeds");
         return false;
@@ -246,6 +250,7 @@ bool FileStore::write()
                      ")");
         ::close(dir);
     }
+    failing_ = false;
     return true;
 }
 

@@ -46,6 +46,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path path_;
     bool brokenOnDisk_ = false; // the file read at start was broken: set it aside at the next write
+    bool failing_ = false;      // the last write failed (and said so)
 };
 
 } // namespace engine

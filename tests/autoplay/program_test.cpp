@@ -320,3 +320,24 @@ TEST(AutoplayProgram, WithNoListPlaysEveryBuiltSurgeryToItsStampedCardInOneRun)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(AutoplayProgram, AStoreThatCannotBeWrittenKeepsTheGameGoingAndTheLastGoodFileAndSaysSoOnce)
+{
+    // The last good store is on disk; its temporary file's name is taken by a folder, so every
+    // write fails (permissions would not stop a test running as root).
+    TempDir dir;
+    std::filesystem::create_directories(dir / "data/store.json.tmp");
+    const std::string good =
+        R"({"format": "mediplume-store", "version": 1, "entries": [{"key": "music", "int": 0}]})";
+    writeFile(dir / "data/store.json", good);
+    const Played p = play(dir, {"--autoplay=ear", "--seed", "6"});
+    expectDone(p, kPlayed[0], "a store that cannot be written");
+    EXPECT_EQ(readFile(dir / "data/store.json"), good);
+    int said = 0;
+    for (const auto& w : p.end["warnings"])
+        said += w["text"].get<std::string>().find("could not be written") != std::string::npos;
+    EXPECT_EQ(said, 1) << p.end["warnings"].dump(1);
+}
+} // namespace

@@ -1,5 +1,6 @@
 // A process killed at any moment while it rewrites the store leaves a store that reads back whole:
-// the values of the last finished flush or of the one before, never a broken file or a mix.
+// the values of the last finished flush or of the one before, never a broken file or a mix. A
+// thousand kills, on several folders at once.
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
 
@@ -7,11 +8,16 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <iostream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
+#include <vector>
 
 extern char** environ;
 
@@ -19,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int runs = 200;
+constexpr int kRuns = 1000;
+constexpr int kFolders = 4;
 constexpr int keyCount = 64; // as in the helper
 
 // Kill delays spread over 0–20 ms by a fixed stride, so every run of the test tries the same moments.
@@ -54,53 +61,100 @@ pid_t startHelper(const fs::path& folder)
     }
     return rc == 0 ? pid : -1;
 }
+
+// What one folder's kills found; `failure` says the first thing that was wrong.
+struct Kills
+{
+    int advanced = 0, killedMidWrite = 0, last = 0;
+    std::string failure;
+};
+
+// `count` kills of the helper on one folder, one after the other, each store read back at once.
+// Runs on a thread of its own: it reports instead of asserting.
+Kills killRepeatedly(const fs::path& folder, int first, int count)
+{
+    Kills k;
+    fs::remove_all(folder);
+    for (int run = first; run < first + count && k.failure.empty(); ++run)
+    {
+        const std::string at = "run " + std::to_string(run) + ": ";
+        const pid_t pid = startHelper(folder);
+        if (pid <= 0)
+        {
+            k.failure = at + "the helper did not start (or found the store unreadable)";
+            break;
+        }
+        ::usleep(killDelayMicroseconds(run));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        {
+            k.failure = at + "the helper ended by itself";
+            break;
+        }
+        if (fs::exists(folder / "store.json.tmp")) ++k.killedMidWrite;
+
+        std::string reason;
+        std::ifstream in(folder / "store.json", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const bool exists = fs::exists(folder / "store.json");
+        const auto entries = exists ? engine::FileStore::parse(bytes, reason) : engine::StoreEntries{};
+        if (!entries)
+        {
+            k.failure = at + "the store does not read back: " + reason;
+            break;
+        }
+        auto integer = [&](const std::string& key)
+        {
+            const auto it = entries->find(key);
+            return it != entries->end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                                   : -1;
+        };
+        const int round = entries->empty() ? 0 : integer("round");
+        if (round < 0) k.failure = at + "entries without a round";
+        if (round > 0)
+        {
+            if (entries->size() != static_cast<std::size_t>(keyCount + 2))
+                k.failure = at + std::to_string(entries->size()) + " entries";
+            for (int key = 0; key < keyCount; ++key)
+                if (integer("k" + std::to_string(key)) != round)
+                    k.failure = at + "key " + std::to_string(key) + " is from another round";
+            const auto text = entries->find("text");
+            if (text == entries->end() ||
+                text->second != engine::StoreValue(std::string(static_cast<std::size_t>(round % 500), 'x') +
+                                                   std::to_string(round)))
+                k.failure = at + "the text is from another round";
+        }
+        if (round < k.last) k.failure = at + "a finished flush was lost";
+        k.advanced += round > k.last;
+        k.last = round;
+    }
+    fs::remove_all(folder);
+    return k;
+}
 } // namespace
 
 TEST(StoreCrash, AKillAtAnyMomentLeavesTheOldOrTheNewValues)
 {
-    const fs::path folder =
-        fs::temp_directory_path() / ("mediplume-store-crash-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    engine::setLogSink([](engine::LogLevel, std::string_view) {});
-
-    int last = 0, advanced = 0, killedMidWrite = 0;
-    for (int run = 0; run < runs; ++run)
+    // The kills run on several folders at once, so a thousand of them take seconds.
+    const fs::path base = fs::temp_directory_path() / ("mediplume-store-crash-" + std::to_string(::getpid()));
+    std::vector<std::future<Kills>> folders;
+    for (int f = 0; f < kFolders; ++f)
+        folders.push_back(std::async(std::launch::async, killRepeatedly, base / std::to_string(f),
+                                     f * (kRuns / kFolders), kRuns / kFolders));
+    int advanced = 0, killedMidWrite = 0, rounds = 0;
+    for (auto& folder : folders)
     {
-        SCOPED_TRACE("run " + std::to_string(run));
-        const pid_t pid = startHelper(folder);
-        ASSERT_GT(pid, 0) << "the helper did not start (or found the store unreadable)";
-        ::usleep(killDelayMicroseconds(run));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper ended by itself";
-        if (fs::exists(fs::path(folder) / "store.json.tmp")) ++killedMidWrite;
-
-        engine::clearWarnings();
-        engine::FileStore store(folder);
-        ASSERT_TRUE(engine::warnings().empty()) << engine::warnings()[0].text;
-        const int round = store.getInteger("round", 0);
-        if (round == 0)
-        {
-            EXPECT_TRUE(store.entries().empty()); // killed before its first flush ended
-        }
-        else
-        {
-            ASSERT_EQ(store.entries().size(), static_cast<std::size_t>(keyCount + 2));
-            for (int k = 0; k < keyCount; ++k)
-                ASSERT_EQ(store.getInteger("k" + std::to_string(k), -1), round) << "key " << k;
-            EXPECT_EQ(store.getString("text"),
-                      std::string(static_cast<std::size_t>(round % 500), 'x') + std::to_string(round));
-        }
-        ASSERT_GE(round, last) << "a finished flush was lost";
-        advanced += round > last;
-        last = round;
+        const Kills k = folder.get();
+        EXPECT_EQ(k.failure, "");
+        EXPECT_GT(k.last, 0);
+        advanced += k.advanced;
+        killedMidWrite += k.killedMidWrite;
+        rounds += k.last;
     }
-    engine::setLogSink({});
-    std::cout << runs << " kills: the store advanced in " << advanced << ", " << killedMidWrite
-              << " left a half-written temporary file, " << last << " rounds written in all\n";
+    std::cout << kRuns << " kills: the store advanced in " << advanced << ", " << killedMidWrite
+              << " left a half-written temporary file, " << rounds << " rounds written in all\n";
     RecordProperty("advanced", advanced);
     RecordProperty("killed_mid_write", killedMidWrite);
-    EXPECT_GT(last, 0);
-    fs::remove_all(folder);
+    fs::remove_all(base);
 }

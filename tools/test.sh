@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the release and sanitizer builds, runs every test in both, runs
-# the game's tests in a build without the parental gate, and runs each fuzzer briefly over its corpus.
+# the game's tests in a build without the parental gate, soaks the game under the monkey briefly, and
+# runs each fuzzer briefly over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -18,6 +19,10 @@ ctest --preset nogate -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The monkey over every scene in both builds, at a size that takes a few minutes (the README has the
+# full run).
+bash tools/soak.sh --builds "asan release" --seeds 2 --cuts 8 --events 300 --jobs "$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"

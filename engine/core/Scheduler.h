@@ -28,8 +28,8 @@ public:
     void unscheduleUpdate(Node* target);
     void runUpdates(double dt);
 
-    void schedule(Node* target, const TimerKey& key, std::function<void(float)> fn, double interval, unsigned runs,
-                  double delay);
+    void schedule(Node* target, const TimerKey& key, std::function<void(float)> fn, double interval,
+                  unsigned runs, double delay);
     void unschedule(Node* target, const TimerKey& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const TimerKey& key) const;
@@ -38,6 +38,8 @@ public:
     // Drops everything (director reset).
     void clear();
     std::size_t actionEntryCount() const { return actions_.size(); }
+    // Actions, per-frame updates and timers held, finished ones not yet swept out included.
+    std::size_t entryCount() const { return actions_.size() + updates_.size() + timers_.size(); }
 
 private:
     struct ActionEntry

@@ -37,6 +37,8 @@ public:
     // Registers pixels made in memory under a key (embedded particle images, text pictures),
     // replacing what the key held.
     const Texture* add(const std::string& key, ImageRGBA image);
+    // Textures held (by file name or key).
+    std::size_t size() const { return textures_.size(); }
     // Forgets every texture; the next get() reads the files again.
     void clear();
 

@@ -63,7 +63,6 @@ TEST(LongSession, EverySurgeryAgainAndAgainKeepsTheTreeTheSchedulerTheTexturesAn
     // (the patients' and germs' looks are random) but never holds more than the pack's pictures and
     // its particle files' embedded ones. The memory grows by at most a little a round: the headless
     // services' records of every sound played, which the dump shows.
-    constexpr long kMemoryPerRoundKb = 256;
     std::size_t pictures = 0;
     for (const auto& f : std::filesystem::directory_iterator(MEDIPLUME_ASSETS_DIR))
         pictures += f.path().extension() == ".png" || f.path().extension() == ".plist";
@@ -76,8 +75,11 @@ TEST(LongSession, EverySurgeryAgainAndAgainKeepsTheTreeTheSchedulerTheTexturesAn
         EXPECT_LE(seen[i].textures, pictures);
     }
     const long grown = seen.back().memoryKb - first.memoryKb;
+    RecordProperty("memory_growth_kb", static_cast<int>(grown));
+#ifndef MEDIPLUME_SANITIZED // the address sanitizer keeps freed memory back on purpose, so it grows
+    constexpr long kMemoryPerRoundKb = 256;
     EXPECT_LE(grown, kMemoryPerRoundKb * static_cast<long>(seen.size() - 2))
         << "from " << first.memoryKb << " kB after round 1 to " << seen.back().memoryKb << " kB";
-    RecordProperty("memory_growth_kb", static_cast<int>(grown));
+#endif
 }
 } // namespace

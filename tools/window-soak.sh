@@ -27,7 +27,7 @@ while [ $(($(date +%s) - start)) -lt $((minutes * 60)) ]; do
     echo "$(($(date +%s) - start)) s run $run: $(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null) kB" \
       >> "$out/memory.txt"
     # A window stays open after the player is done: close it once it says so.
-    if grep -q "autoplay: " "$out/run-$run.err"; then kill -TERM "$pid" 2>/dev/null || true; fi
+    if grep -qE "autoplay: (every|not every) surgery" "$out/run-$run.err"; then kill -TERM "$pid" 2>/dev/null || true; fi
     sleep 30 & wait $!
   done
   wait "$pid" || true

@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   clang libclang-rt-14-dev clang-format \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev libfreetype-dev \
-  libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev \
+  libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev libdouble-conversion-dev \
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 mesa-utils \
   lame fonts-dejavu-core fonts-comic-neue \
   xvfb xauth xdotool x11-utils \

@@ -1,6 +1,7 @@
 #pragma once
 // Reading numbers out of asset text the same way everywhere: no locale, no exceptions, finite only.
-#include <charconv>
+#include "engine/core/Decimal.h"
+
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -25,10 +26,7 @@ inline std::optional<double> parseNumber(std::string_view text)
     text = trimText(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return readDecimal(text);
 }
 
 // A number that is a whole value within [low, high] (so it converts to int safely).

@@ -1,12 +1,12 @@
 #include "engine/testing/Dump.h"
 
+#include "engine/core/Decimal.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -28,11 +28,7 @@ std::function<nlohmann::json()>& globalsProvider()
 ordered number(float f)
 {
     if (!std::isfinite(f)) return nullptr;
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text - 1, f);
-    if (ec != std::errc()) return static_cast<double>(f);
-    *end = '\0';
-    const double shortest = std::strtod(text, nullptr);
+    const double shortest = readDecimal(decimalText(f)).value_or(static_cast<double>(f));
     if (shortest == std::floor(shortest) && std::fabs(shortest) < 1e15)
         return static_cast<long long>(shortest);
     return shortest;

@@ -1,5 +1,7 @@
 #include "hosts/desktop/cli/Options.h"
 
+#include "engine/core/Decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,10 +19,8 @@ template <class T> bool parseWhole(const std::string& text, T& out)
 
 std::optional<double> parseSeconds(const std::string& text)
 {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0)
-        return std::nullopt;
+    const auto value = engine::readDecimal(text);
+    if (!value || *value < 0) return std::nullopt;
     return value;
 }
 

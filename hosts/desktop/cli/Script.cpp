@@ -1,5 +1,7 @@
 #include "hosts/desktop/cli/Script.h"
 
+#include "engine/core/Decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -71,10 +73,7 @@ std::string quoted(std::string_view word)
 
 std::optional<double> parseReal(std::string_view word)
 {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return engine::readDecimal(word);
 }
 
 struct LineReader
@@ -376,16 +375,12 @@ ParsedScript parseScript(std::string_view text)
 
 std::string formatNumber(float value)
 {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : std::string("0");
+    return engine::decimalText(value);
 }
 
 std::string formatSeconds(long frames)
 {
-    char text[40];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<double>(frames) / 60.0);
-    return ec == std::errc() ? std::string(text, end) : std::string("0");
+    return engine::decimalText(static_cast<double>(frames) / 60.0);
 }
 
 namespace

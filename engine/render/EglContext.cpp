@@ -2,6 +2,34 @@
 
 #include "engine/render/GlFramebuffer.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace engine
+{
+
+// A browser has no headless EGL: the web host draws pictures offscreen in its page's WebGL context.
+std::unique_ptr<EglContext> EglContext::create(int, int, std::string* error)
+{
+    if (error) *error = "a browser has no headless EGL contexts";
+    return nullptr;
+}
+
+bool EglContext::makeCurrent()
+{
+    return false;
+}
+
+EglContext::~EglContext() = default;
+
+void EglContext::destroy()
+{
+    display_ = context_ = surface_ = nullptr;
+}
+
+} // namespace engine
+
+#else
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -194,3 +222,5 @@ void EglContext::destroy()
 }
 
 } // namespace engine
+
+#endif

@@ -31,7 +31,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   lame fonts-dejavu-core fonts-comic-neue \
   xvfb xauth xdotool x11-utils \
   openjdk-17-jdk-headless \
-  emscripten dpkg-dev chromium chromium-driver python3-selenium >/dev/null
+  emscripten dpkg-dev chromium chromium-driver python3-selenium python3-pil >/dev/null
 
 # Unpacked once into build/web-src, where hosts/web/build-deps.sh finds them.
 web_sources="$root/build/web-src"

@@ -206,7 +206,6 @@ mergeInto(LibraryManager.library, {
   // `reasonPtr` (room for `reasonSize` bytes) when the browser refuses it, e.g. when it is full.
   mpStorageWrite: function (keyPtr, textPtr, reasonPtr, reasonSize) {
     try {
-      if (window.mediplumePage && window.mediplumePage.refuseStorage) throw new Error(window.mediplumePage.refuseStorage);
       window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(textPtr));
       return 1;
     } catch (e) {

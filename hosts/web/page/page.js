@@ -84,8 +84,6 @@
     pictureHandedOver: function (name, bytes) {
       window.mediplume.pictures.push({ name: name, bytes: bytes });
     },
-    // Set by a test to make the browser's storage refuse writes with this reason.
-    refuseStorage: null,
   };
 
   // --- What tests read ---
@@ -93,7 +91,8 @@
     firstFrameMs: null,
     finishedStatus: null,
     problem: null,
-    pictures: [],
+    pictures: [], // {name, bytes} of each picture handed to the browser to save or share
+    touches: [], // the last touches handed to the game: {phase, finger, x, y}
     running: function () {
       return ready;
     },
@@ -153,7 +152,11 @@
     var box = canvas.getBoundingClientRect();
     var x = ((event.clientX - box.left) * canvas.width) / Math.max(box.width, 1);
     var y = ((event.clientY - box.top) * canvas.height) / Math.max(box.height, 1);
-    call('touch', phase, fingers[event.pointerId], x, y);
+    var finger = fingers[event.pointerId];
+    call('touch', phase, finger, x, y);
+    var seen = window.mediplume.touches;
+    seen.push({ phase: phase, finger: finger, x: x, y: y });
+    if (seen.length > 64) seen.shift();
   }
   canvas.addEventListener('pointerdown', function (event) {
     gesture();

@@ -45,9 +45,10 @@ using namespace desktop;
 constexpr const char* kCanvas = "#game";
 constexpr const char* kAssets = "/assets"; // where the page preloads the pack
 constexpr const char* kWritable = "/data"; // pictures the game writes (the store is the browser's)
-// A headless step run gives the page back its turn this often (milliseconds), so it stays responsive
-// and its canvas shows the scene.
+// A headless run gives the page back its turn this often (milliseconds), so it stays responsive, and
+// shows the scene on the canvas about this often (drawing costs more than many steps).
 constexpr double kHeadlessSliceMs = 30;
+constexpr double kHeadlessDrawMs = 500;
 
 struct Page
 {
@@ -58,7 +59,7 @@ struct Page
     std::unique_ptr<engine::GlRenderer> renderer;
     std::unique_ptr<engine::SceneDrawer> drawer;
     engine::Random playerRandom{0};
-    double lastMs = 0;
+    double lastMs = 0; // wall clock of the last frame (in a window) or drawing (headless)
     double behind = 0; // game seconds the window mode owes the wall clock
     bool firstFrameShown = false;
     bool typing = false;
@@ -144,7 +145,11 @@ void headlessFrame(Page& p)
         if (runOver(p) || p.session->allDone()) return finish(p);
         tick(p);
     }
-    draw(p);
+    if (!p.firstFrameShown || start - p.lastMs >= kHeadlessDrawMs)
+    {
+        draw(p);
+        p.lastMs = start;
+    }
 }
 
 // In a window: fixed steps to keep up with the wall clock; a slow frame is caught up with a few

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the release and sanitizer builds, runs every test in both, runs
-# the game's tests in a build without the parental gate, soaks the game under the monkey briefly, and
-# runs each fuzzer briefly over its corpus.
+# the game's tests in a build without the parental gate, soaks the game under the monkey briefly, runs
+# each fuzzer briefly over its corpus, and tests the web build in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -35,4 +35,9 @@ for fuzzer in build/fuzz/tests/fuzz_*; do
   "$fuzzer" -max_total_time=10 -print_final_stats=1 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
+# The web build, and the browser test: it plays the game in headless Chromium and the same runs in
+# the release build's program to compare them.
+bash tools/web.sh --build-only
+/usr/bin/python3 tests/web/test_web.py --site build/web/hosts/web/site \
+  --desktop build/release/hosts/desktop/mediplume
 echo "all tests passed"

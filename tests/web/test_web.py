@@ -209,12 +209,29 @@ def nodes(tree):
         yield from nodes(child)
 
 
-def find(dump, **wanted):
-    """The first node in drawing order with all the wanted fields (image, class, placeholder, ...)."""
-    for node in nodes(dump["tree"]):
+def find(dump_or_node, **wanted):
+    """The first node in drawing order, in a dump's tree or under a node, with all the wanted fields
+    (image, class, placeholder, ...)."""
+    for node in nodes(dump_or_node.get("tree", dump_or_node)):
         if all(node.get(key) == value for key, value in wanted.items()):
             return node
     return None
+
+
+def with_text(node, start):
+    return next((n for n in nodes(node) if n.get("text", "").startswith(start)), None)
+
+
+ONES = "zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen".split()
+TENS = "_ _ twenty thirty forty fifty sixty seventy eighty ninety".split()
+
+
+def number_in_words(text):
+    """0-99 from English words, as the parental gate writes them: "seven", "forty", "seventy-three"."""
+    tens, _, ones = text.partition("-")
+    if tens in TENS:
+        return TENS.index(tens) * 10 + (ONES.index(ones) if ones else 0)
+    return ONES.index(text)
 
 
 def centre(node):
@@ -289,6 +306,26 @@ class WebTestCase(unittest.TestCase):
 
     def tearDown(self):
         self.browser.close()
+
+    def answer_parental_gate(self):
+        """Reads the open gate's sum and presses its answer, as a grown-up would."""
+        b = self.browser
+
+        def gate():
+            d = b.dump()
+            g = find(d, **{"class": "Parental_Gate"})
+            question = g and with_text(g, "What is ")
+            return question and settled(d, g) and all(n["actions"] == 0 for n in nodes(g)) and (g, question)
+
+        g, question = b.wait(gate, 10, "the parental gate")
+        first, second = question["text"][len("What is "):-1].split(" plus ")
+        answer = str(number_in_words(first) + number_in_words(second))
+        for typed, digit in enumerate(answer):
+            b.tap(centre(find(g, image="Gate_Number_%s.png" % digit)))
+            if typed == 0:
+                b.wait(lambda: (find(b.dump(), **{"class": "Parental_Gate"}) is None
+                                or with_text(find(b.dump(), **{"class": "Parental_Gate"}), digit + " ")), 5, "the first digit")
+        b.wait(lambda: find(b.dump(), **{"class": "Parental_Gate"}) is None, 10, "the gate to let the grown-up through")
 
     def run_headless(self, query, seconds=900):
         """A headless run to its end: the final dump, its status and the wall time it played."""
@@ -381,7 +418,33 @@ class TouchTest(WebTestCase):
         b.wait(lambda: any(c["method"] == "popup1" for c in b.dump()["host_calls"]), 5, "the back key's exit prompt")
         self.assertEqual(b.dump()["scene"], "Main_Screen")
         self.assertTrue(b.driver.current_url.startswith(self.site.url))
-        b.tap(centre(find(b.dump(), image="MainScreen_Play.png")))
+
+        # Past the parental gate, rate shows nothing (and the log says so), and more apps opens the
+        # store page in a new tab (which reaches nothing outside this machine here).
+        def title_button(image, resting=True):
+            d = b.dump()
+            node = find(d, image=image)
+            ready = node and d["dispatcher_enabled"] and not find(d, **{"class": "Parental_Gate"})
+            # Pressable at opacity 255; some buttons keep pulsing or rocking where they are.
+            return ready and node["opacity"] == 255 and (node["actions"] == 0 or not resting) and node
+        b.tap(centre(b.wait(lambda: title_button("MainScreen_Rate.png"), 10, "the rate button")))
+        self.answer_parental_gate()
+        b.wait(lambda: b.dump()["review"], 5, "the rating request")
+        b.wait(lambda: any("no store's rating prompt on the web" in line for line in b.console()), 5, "the log's word on rating")
+        tabs = len(b.driver.window_handles)
+        b.tap(centre(b.wait(lambda: title_button("More_App.png", resting=False), 10, "the more-apps button")))
+        self.answer_parental_gate()
+        b.wait(lambda: b.dump()["urls"], 5, "the store page's address")
+        self.assertTrue(b.dump()["urls"][0]["url"].startswith("https://"))
+        b.wait(lambda: len(b.driver.window_handles) == tabs + 1, 5, "the store page's tab")
+        # Back from the store's tab: the game, hidden meanwhile, goes on from where it was.
+        game = b.driver.current_window_handle
+        b.driver.switch_to.window(next(h for h in b.driver.window_handles if h != game))
+        b.driver.close()
+        b.driver.switch_to.window(game)
+        b.wait(lambda: b.js("return document.visibilityState") == "visible", 5, "the game's tab to show")
+
+        b.tap(centre(b.wait(lambda: title_button("MainScreen_Play.png", resting=False), 10, "the play button")))
 
         # A patient, then the name and age typed on the keyboard the page brings up.
         def patient():
@@ -441,6 +504,7 @@ class TouchTest(WebTestCase):
         b.wait(lambda: math.dist(centre(find(b.dump(), image="Share.png")), centre(find(b.dump(), image="Setting.png"))) > 40
                and overlay_part("Share.png"), 10, "the settings to unfold")
         b.tap(centre(find(b.dump(), image="Share.png")))
+        self.answer_parental_gate()
         pictures = b.wait(lambda: b.js("return window.mediplume.pictures"), 10, "the shared picture")
         self.assertEqual(pictures[0]["name"], "Mediplume.png")
         self.assertTrue(any(c["method"] == "ShareImageAndroidJNI" for c in b.dump()["host_calls"]))
@@ -471,9 +535,15 @@ class AutoplayTest(WebTestCase):
         print("\n  headless autoplay in the browser: %.1f engine s in %.2f s" % (dump["time"], seconds))
 
     def test_the_same_seed_and_input_end_in_the_same_state_as_on_the_desktop(self):
+        script = "wait 3\ntap 130 117\nwait 2.5\ndrag 200 300 600 400 0.5\nkey back\nwait 2\n"
+        self.site.add("steps.txt", script)
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as steps:
+            steps.write(script)
+        self.addCleanup(os.unlink, steps.name)
         for query, options in [
             ("seed=7&autoplay", ["--seed", "7", "--autoplay"]),
             ("seed=11&monkey=400&autoplay=ear", ["--seed", "11", "--monkey", "400", "--autoplay=ear"]),
+            ("seed=2&script=steps.txt", ["--seed", "2", "--script", steps.name]),
         ]:
             with self.subTest(query=query):
                 web, status, web_seconds = self.run_headless(query)

@@ -77,6 +77,61 @@ void RecordingAudio::setEffectsVolume(double volume)
     effectsVolume_ = clampVolume(volume);
 }
 
+void DeviceAudio::playMusic(const std::string& file, bool loop)
+{
+    record_.playMusic(file, loop);
+    if (live()) deviceMusic(file, loop, record_.musicVolume());
+}
+
+void DeviceAudio::pauseMusic()
+{
+    record_.pauseMusic();
+    if (live()) devicePauseMusic();
+}
+
+void DeviceAudio::resumeMusic()
+{
+    record_.resumeMusic();
+    if (live() && record_.isMusicPlaying()) deviceResumeMusic();
+}
+
+void DeviceAudio::stopMusic()
+{
+    record_.stopMusic();
+    if (live()) deviceStopMusic();
+}
+
+void DeviceAudio::setMusicVolume(double volume)
+{
+    record_.setMusicVolume(volume);
+    if (live()) deviceMusicVolume(record_.musicVolume());
+}
+
+unsigned DeviceAudio::playEffect(const std::string& file, bool loop, double pitch, double pan, double gain)
+{
+    const unsigned id = record_.playEffect(file, loop, pitch, pan, gain);
+    if (live()) deviceEffect(id, file, loop, pitch, std::isnan(pan) ? 0.0 : pan, gain);
+    return id;
+}
+
+void DeviceAudio::stopEffect(unsigned id)
+{
+    record_.stopEffect(id);
+    if (live() && id != 0) deviceStopEffect(id);
+}
+
+void DeviceAudio::stopAllEffects()
+{
+    record_.stopAllEffects();
+    if (live()) deviceStopAllEffects();
+}
+
+void DeviceAudio::setEffectsVolume(double volume)
+{
+    record_.setEffectsVolume(volume);
+    if (live()) deviceEffectsVolume(record_.effectsVolume());
+}
+
 nlohmann::json RecordingAudio::toJson() const
 {
     auto effects = nlohmann::json::array();

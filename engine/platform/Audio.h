@@ -108,4 +108,49 @@ private:
     unsigned nextId_ = 1;
 };
 
+// An audio engine that plays on a device and keeps a RecordingAudio of every request: the record
+// answers the questions and gives the dump, so a run with a device reports what one without does.
+// Each request goes to the record first, then, while the device plays at all (live()), to the
+// device's hook, with the volumes as the record clamped them.
+class DeviceAudio : public Audio
+{
+public:
+    void playMusic(const std::string& file, bool loop) final;
+    void pauseMusic() final;
+    // The device resumes only music the record says is playing (not stopped).
+    void resumeMusic() final;
+    void stopMusic() final;
+    void setMusicVolume(double volume) final;
+    double musicVolume() const final { return record_.musicVolume(); }
+    bool isMusicPlaying() const final { return record_.isMusicPlaying(); }
+
+    unsigned playEffect(const std::string& file, bool loop = false, double pitch = 1, double pan = 0,
+                        double gain = 1) final;
+    void stopEffect(unsigned id) final;
+    void stopAllEffects() final;
+    void setEffectsVolume(double volume) final;
+    double effectsVolume() const final { return record_.effectsVolume(); }
+
+    nlohmann::json toJson() const final { return record_.toJson(); }
+    const RecordingAudio& record() const { return record_; }
+
+protected:
+    // Whether there is a device to play on; without one, requests are only recorded.
+    virtual bool live() const = 0;
+    virtual void deviceMusic(const std::string& file, bool loop, double volume) = 0;
+    virtual void devicePauseMusic() = 0;
+    virtual void deviceResumeMusic() = 0;
+    virtual void deviceStopMusic() = 0;
+    virtual void deviceMusicVolume(double volume) = 0;
+    // `id` is the effect's id in the record (0 is never one); `pan` is a number.
+    virtual void deviceEffect(unsigned id, const std::string& file, bool loop, double pitch, double pan,
+                              double gain) = 0;
+    virtual void deviceStopEffect(unsigned id) = 0;
+    virtual void deviceStopAllEffects() = 0;
+    virtual void deviceEffectsVolume(double volume) = 0;
+
+private:
+    RecordingAudio record_;
+};
+
 } // namespace engine

@@ -179,13 +179,7 @@ FileStore::FileStore(std::filesystem::path folder, std::string fileName)
     entries_ = std::move(*entries);
 }
 
-void FileStore::flush()
-{
-    MemoryStore::flush();
-    if (dirty_ && write()) dirty_ = false;
-}
-
-bool FileStore::write()
+bool FileStore::persist()
 {
     const auto fail = [&](const std::string& what)
     {

@@ -29,10 +29,6 @@ public:
     // The folder is made at the first flush if it does not exist.
     explicit FileStore(std::filesystem::path folder, std::string fileName = defaultFileName);
 
-    // Writes the entries if any changed since they were read or last written (or the file on disk
-    // was broken); does nothing otherwise.
-    void flush() override;
-
     const std::filesystem::path& path() const { return path_; }
 
     // The entries held in a store file's bytes, or nullopt with `reason` saying what is wrong.
@@ -40,9 +36,12 @@ public:
     // The file contents for these entries; parse() reads them back exactly.
     static std::string serialize(const StoreEntries& entries);
 
-private:
-    bool write();
+protected:
+    // Writes the entries (flush() calls it when any changed since they were read or last written, or
+    // the file on disk was broken).
+    bool persist() override;
 
+private:
     std::filesystem::path folder_;
     std::filesystem::path path_;
     bool brokenOnDisk_ = false; // the file read at start was broken: set it aside at the next write

@@ -11,6 +11,12 @@ nlohmann::json Store::toJson() const
     return object;
 }
 
+void MemoryStore::flush()
+{
+    ++flushes_;
+    if (dirty_ && persist()) dirty_ = false;
+}
+
 int MemoryStore::getInteger(const std::string& key, int defaultValue) const
 {
     auto it = entries_.find(key);

@@ -43,12 +43,18 @@ public:
     void setInteger(const std::string& key, int value) override;
     std::string getString(const std::string& key, const std::string& defaultValue = {}) const override;
     void setString(const std::string& key, const std::string& value) override;
-    void flush() override { ++flushes_; }
+    // Counts the flush; a store that keeps its entries somewhere writes them (persist()) when they
+    // changed since they were last written.
+    void flush() override;
     const StoreEntries& entries() const override { return entries_; }
 
     int flushes() const { return flushes_; }
 
 protected:
+    // Writes every entry where the store keeps them; false (said on the log) keeps them marked
+    // changed, for the next flush to try again. The memory store keeps them nowhere else.
+    virtual bool persist() { return true; }
+
     StoreEntries entries_;
     bool dirty_ = false; // set when an entry changed since the last successful write
     int flushes_ = 0;

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -120,66 +119,56 @@ WebAudio::WebAudio(std::function<std::string(const std::string&)> resolve) : res
         engine::log(engine::LogLevel::Warning, "this browser has no Web Audio: the game runs silent");
 }
 
-void WebAudio::playMusic(const std::string& file, bool loop)
+void WebAudio::deviceMusic(const std::string& file, bool loop, double volume)
 {
-    record_.playMusic(file, loop);
-    if (!device_) return;
-    mpMusicVolume(record_.musicVolume());
+    mpMusicVolume(volume);
     if (const std::string path = resolve(file); !path.empty())
         mpMusicPlay(path.c_str(), loop ? 1 : 0);
     else
         mpMusicStop();
 }
 
-void WebAudio::pauseMusic()
+void WebAudio::devicePauseMusic()
 {
-    record_.pauseMusic();
-    if (device_) mpMusicPause();
+    mpMusicPause();
 }
 
-void WebAudio::resumeMusic()
+void WebAudio::deviceResumeMusic()
 {
-    record_.resumeMusic();
-    if (device_ && record_.isMusicPlaying()) mpMusicResume();
+    mpMusicResume();
 }
 
-void WebAudio::stopMusic()
+void WebAudio::deviceStopMusic()
 {
-    record_.stopMusic();
-    if (device_) mpMusicStop();
+    mpMusicStop();
 }
 
-void WebAudio::setMusicVolume(double volume)
+void WebAudio::deviceMusicVolume(double volume)
 {
-    record_.setMusicVolume(volume);
-    if (device_) mpMusicVolume(record_.musicVolume());
+    mpMusicVolume(volume);
 }
 
-unsigned WebAudio::playEffect(const std::string& file, bool loop, double pitch, double pan, double gain)
+void WebAudio::deviceEffect(unsigned id, const std::string& file, bool loop, double pitch, double pan,
+                            double gain)
 {
-    const unsigned id = record_.playEffect(file, loop, pitch, pan, gain);
-    if (!device_ || file.empty()) return id; // the game's silent one-liners play an empty name
-    const std::string path = resolve(file);
-    if (!path.empty()) mpEffectPlay(id, path.c_str(), loop ? 1 : 0, pitch, std::isnan(pan) ? 0.0 : pan, gain);
-    return id;
+    if (file.empty()) return; // the game's silent one-liners play an empty name
+    if (const std::string path = resolve(file); !path.empty())
+        mpEffectPlay(id, path.c_str(), loop ? 1 : 0, pitch, pan, gain);
 }
 
-void WebAudio::stopEffect(unsigned id)
+void WebAudio::deviceStopEffect(unsigned id)
 {
-    record_.stopEffect(id);
-    if (device_) mpEffectStop(id);
+    mpEffectStop(id);
 }
 
-void WebAudio::stopAllEffects()
+void WebAudio::deviceStopAllEffects()
 {
-    record_.stopAllEffects();
-    if (device_) mpEffectStopAll();
+    mpEffectStopAll();
 }
 
-void WebAudio::setEffectsVolume(double volume)
+void WebAudio::deviceEffectsVolume(double volume)
 {
-    record_.setEffectsVolume(volume);
-    if (device_) mpEffectsVolume(record_.effectsVolume());
+    mpEffectsVolume(volume);
 }
 
 WebStore::WebStore(std::string key) : key_(std::move(key))
@@ -201,13 +190,7 @@ WebStore::WebStore(std::string key) : key_(std::move(key))
     entries_ = std::move(*entries);
 }
 
-void WebStore::flush()
-{
-    MemoryStore::flush();
-    if (dirty_ && write()) dirty_ = false;
-}
-
-bool WebStore::write()
+bool WebStore::persist()
 {
     std::string reason;
     if (!broken_.empty())

@@ -11,36 +11,30 @@ namespace web
 {
 
 // Plays through the page's AudioContext, which the browser starts at the first touch or key; the
-// browser decodes the files (MP3 too). Every request is also kept in a RecordingAudio, which answers
-// the questions and gives the dump.
-class WebAudio : public engine::Audio
+// browser decodes the files (MP3 too). Requests are recorded as on the desktop (DeviceAudio).
+class WebAudio : public engine::DeviceAudio
 {
 public:
-    // Maps an asset name to the file to play.
+    // Maps an asset name to the file to play; empty for a file that is not there.
     explicit WebAudio(std::function<std::string(const std::string&)> resolve);
 
-    void playMusic(const std::string& file, bool loop) override;
-    void pauseMusic() override;
-    void resumeMusic() override;
-    void stopMusic() override;
-    void setMusicVolume(double volume) override;
-    double musicVolume() const override { return record_.musicVolume(); }
-    bool isMusicPlaying() const override { return record_.isMusicPlaying(); }
-
-    unsigned playEffect(const std::string& file, bool loop = false, double pitch = 1, double pan = 0,
-                        double gain = 1) override;
-    void stopEffect(unsigned id) override;
-    void stopAllEffects() override;
-    void setEffectsVolume(double volume) override;
-    double effectsVolume() const override { return record_.effectsVolume(); }
-
-    nlohmann::json toJson() const override { return record_.toJson(); }
+protected:
+    bool live() const override { return device_; }
+    void deviceMusic(const std::string& file, bool loop, double volume) override;
+    void devicePauseMusic() override;
+    void deviceResumeMusic() override;
+    void deviceStopMusic() override;
+    void deviceMusicVolume(double volume) override;
+    void deviceEffect(unsigned id, const std::string& file, bool loop, double pitch, double pan,
+                      double gain) override;
+    void deviceStopEffect(unsigned id) override;
+    void deviceStopAllEffects() override;
+    void deviceEffectsVolume(double volume) override;
 
 private:
     // The file to play, or empty (warned about once) when there is none.
     std::string resolve(const std::string& file) const;
 
-    engine::RecordingAudio record_;
     std::function<std::string(const std::string&)> resolve_;
     bool device_ = false;
 };
@@ -56,11 +50,11 @@ public:
     static constexpr const char* kKey = "mediplume-store";
 
     explicit WebStore(std::string key = kKey);
-    void flush() override;
+
+protected:
+    bool persist() override;
 
 private:
-    bool write();
-
     std::string key_;
     std::string broken_; // the unreadable text found at start, until it is set aside
 };

@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     musicGain: null,
     effectsVolume: 1,
     warned: {},
+    played: 0, // effects that reached the speakers, for tests
 
     start: function () {
       if (mpAudio.context) return true;
@@ -22,7 +23,12 @@ mergeInto(LibraryManager.library, {
       mpAudio.musicGain = mpAudio.context.createGain();
       mpAudio.musicGain.connect(mpAudio.context.destination);
       // Browsers let sound start only after the first touch or key: the page resumes it then.
-      if (window.mediplumePage) window.mediplumePage.onFirstGesture(function () { mpAudio.context.resume(); });
+      window.mediplumePage.onGesture(function () {
+        if (mpAudio.context.state === 'suspended') mpAudio.context.resume();
+      });
+      window.mediplume.sound = function () {
+        return { state: mpAudio.context.state, played: mpAudio.played };
+      };
       return true;
     },
 
@@ -154,6 +160,7 @@ mergeInto(LibraryManager.library, {
       };
       effect.source = source;
       source.start();
+      mpAudio.played++;
     });
   },
 

@@ -104,7 +104,6 @@ def chromium_options(profile, downloads):
         # Nothing but this machine: a tab opened for the store page resolves no outside name.
         "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
         "--window-size=1280,1024",
-        "--autoplay-policy=no-user-gesture-required",
     ]:
         options.add_argument(flag)
     if os.geteuid() == 0:
@@ -307,8 +306,8 @@ class WebTestCase(unittest.TestCase):
     def tearDown(self):
         self.browser.close()
 
-    def answer_parental_gate(self):
-        """Reads the open gate's sum and presses its answer, as a grown-up would."""
+    def answer_parental_gate(self, errand):
+        """Reads the gate that `errand` opened, and presses the sum's answer, as a grown-up would."""
         b = self.browser
 
         def gate():
@@ -317,7 +316,7 @@ class WebTestCase(unittest.TestCase):
             question = g and with_text(g, "What is ")
             return question and settled(d, g) and all(n["actions"] == 0 for n in nodes(g)) and (g, question)
 
-        g, question = b.wait(gate, 10, "the parental gate")
+        g, question = b.wait(gate, 10, "the parental gate before " + errand)
         first, second = question["text"][len("What is "):-1].split(" plus ")
         answer = str(number_in_words(first) + number_in_words(second))
         for typed, digit in enumerate(answer):
@@ -428,12 +427,12 @@ class TouchTest(WebTestCase):
             # Pressable at opacity 255; some buttons keep pulsing or rocking where they are.
             return ready and node["opacity"] == 255 and (node["actions"] == 0 or not resting) and node
         b.tap(centre(b.wait(lambda: title_button("MainScreen_Rate.png"), 10, "the rate button")))
-        self.answer_parental_gate()
+        self.answer_parental_gate("rating")
         b.wait(lambda: b.dump()["review"], 5, "the rating request")
         b.wait(lambda: any("no store's rating prompt on the web" in line for line in b.console()), 5, "the log's word on rating")
         tabs = len(b.driver.window_handles)
         b.tap(centre(b.wait(lambda: title_button("More_App.png", resting=False), 10, "the more-apps button")))
-        self.answer_parental_gate()
+        self.answer_parental_gate("more apps")
         b.wait(lambda: b.dump()["urls"], 5, "the store page's address")
         self.assertTrue(b.dump()["urls"][0]["url"].startswith("https://"))
         b.wait(lambda: len(b.driver.window_handles) == tabs + 1, 5, "the store page's tab")
@@ -496,15 +495,20 @@ class TouchTest(WebTestCase):
             self.assertEqual((phases[0], phases[-1]), (0, 2), seen)
 
         # Share from the settings overlay: the picture is downloaded (this browser has no share sheet).
-        def overlay_part(image):
+        def overlay_at_rest():
+            # The menus jump out and back one after the other, and the gear turns meanwhile.
             d = b.dump()
-            node = find(d, image=image)
-            return settled(d, node) and node
-        b.tap(centre(b.wait(lambda: overlay_part("Setting.png"), 10, "the settings gear")))
-        b.wait(lambda: math.dist(centre(find(b.dump(), image="Share.png")), centre(find(b.dump(), image="Setting.png"))) > 40
-               and overlay_part("Share.png"), 10, "the settings to unfold")
-        b.tap(centre(find(b.dump(), image="Share.png")))
-        self.answer_parental_gate()
+            panel = find(d, **{"class": "setting_panel"})
+            return (settled(d, panel) and all(n["actions"] == 0 for n in nodes(panel) if n["type"] == "Menu")
+                    and find(panel, image="Setting.png")["actions"] == 0 and panel)
+        b.tap(centre(find(b.wait(overlay_at_rest, 10, "the settings overlay"), image="Setting.png")))
+
+        def unfolded():
+            panel = overlay_at_rest()
+            share, gear = panel and find(panel, image="Share.png"), panel and find(panel, image="Setting.png")
+            return share and math.dist(centre(share), centre(gear)) > 40 and share
+        b.tap(centre(b.wait(unfolded, 10, "the settings to unfold")))
+        self.answer_parental_gate("sharing")
         pictures = b.wait(lambda: b.js("return window.mediplume.pictures"), 10, "the shared picture")
         self.assertEqual(pictures[0]["name"], "Mediplume.png")
         self.assertTrue(any(c["method"] == "ShareImageAndroidJNI" for c in b.dump()["host_calls"]))
@@ -518,6 +522,13 @@ class TouchTest(WebTestCase):
         # Escape is the back key too: in a surgery it leads through the loading scene to the street.
         ActionChains(b.driver).send_keys(Keys.ESCAPE).perform()
         b.wait(lambda: b.dump()["scene"] == "loading_add", 10, "the back key to leave the surgery")
+
+        # The sound started with the first touch, and the browser decoded every sound the game played.
+        sound = b.js("return window.mediplume.sound()")
+        self.assertEqual(sound["state"], "running")
+        self.assertGreater(sound["played"], 3)
+        self.assertEqual([line for line in b.console() if "cannot be played" in line], [])
+        self.assertEqual([w for w in b.dump()["warnings"] if "sound" in w["text"]], [])
 
 
 class AutoplayTest(WebTestCase):

@@ -82,10 +82,8 @@ SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve))
 
 SdlAudio::~SdlAudio() = default;
 
-void SdlAudio::playMusic(const std::string& file, bool loop)
+void SdlAudio::deviceMusic(const std::string& file, bool loop, double volume)
 {
-    record_.playMusic(file, loop);
-    if (!device_) return;
     Mix_HaltMusic();
     if (device_->music) Mix_FreeMusic(device_->music);
     device_->music = Mix_LoadMUS(resolve(file).c_str());
@@ -94,38 +92,33 @@ void SdlAudio::playMusic(const std::string& file, bool loop)
         engine::warnOnce("music " + file + " could not be loaded (" + SDL_GetError() + ")");
         return;
     }
-    Mix_VolumeMusic(mixerVolume(record_.musicVolume()));
+    Mix_VolumeMusic(mixerVolume(volume));
     Mix_PlayMusic(device_->music, loop ? -1 : 1);
 }
 
-void SdlAudio::pauseMusic()
+void SdlAudio::devicePauseMusic()
 {
-    record_.pauseMusic();
-    if (device_) Mix_PauseMusic();
+    Mix_PauseMusic();
 }
 
-void SdlAudio::resumeMusic()
+void SdlAudio::deviceResumeMusic()
 {
-    record_.resumeMusic();
-    if (device_ && record_.isMusicPlaying()) Mix_ResumeMusic();
+    Mix_ResumeMusic();
 }
 
-void SdlAudio::stopMusic()
+void SdlAudio::deviceStopMusic()
 {
-    record_.stopMusic();
-    if (device_) Mix_HaltMusic();
+    Mix_HaltMusic();
 }
 
-void SdlAudio::setMusicVolume(double volume)
+void SdlAudio::deviceMusicVolume(double volume)
 {
-    record_.setMusicVolume(volume);
-    if (device_) Mix_VolumeMusic(mixerVolume(record_.musicVolume()));
+    Mix_VolumeMusic(mixerVolume(volume));
 }
 
-unsigned SdlAudio::playEffect(const std::string& file, bool loop, double pitch, double pan, double gain)
+void SdlAudio::deviceEffect(unsigned id, const std::string& file, bool loop, double pitch, double pan,
+                            double gain)
 {
-    const unsigned id = record_.playEffect(file, loop, pitch, pan, gain);
-    if (!device_) return id;
     if (pitch != 1 && !pitchNoted_)
     {
         engine::logDebug(
@@ -135,21 +128,18 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop, double pitch, 
     Mix_Chunk* chunk = device_->chunk(resolve(file), file);
     const int channel = Mix_GroupAvailable(-1);
     if (!chunk || channel < 0 || channel >= channelCount)
-        return id; // nothing to play, or every channel busy: the effect is skipped
+        return; // nothing to play, or every channel busy: the effect is skipped
     device_->channels[static_cast<std::size_t>(channel)] = {id, gain};
-    Mix_Volume(channel, mixerVolume(record_.effectsVolume() * gain));
+    Mix_Volume(channel, mixerVolume(effectsVolume() * gain));
     // Pan −1 silences the right side, 1 the left; 0 removes the panning a channel may still carry.
-    const double p = std::isnan(pan) ? 0.0 : std::clamp(pan, -1.0, 1.0);
+    const double p = std::clamp(pan, -1.0, 1.0);
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 - p))),
                    static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 + p))));
     Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    return id;
 }
 
-void SdlAudio::stopEffect(unsigned id)
+void SdlAudio::deviceStopEffect(unsigned id)
 {
-    record_.stopEffect(id);
-    if (!device_ || id == 0) return;
     for (std::size_t channel = 0; channel < device_->channels.size(); ++channel)
         if (device_->channels[channel].id == id)
         {
@@ -158,22 +148,17 @@ void SdlAudio::stopEffect(unsigned id)
         }
 }
 
-void SdlAudio::stopAllEffects()
+void SdlAudio::deviceStopAllEffects()
 {
-    record_.stopAllEffects();
-    if (!device_) return;
     Mix_HaltChannel(-1);
     for (auto& c : device_->channels)
         c.id = 0;
 }
 
-void SdlAudio::setEffectsVolume(double volume)
+void SdlAudio::deviceEffectsVolume(double volume)
 {
-    record_.setEffectsVolume(volume);
-    if (!device_) return;
     for (std::size_t channel = 0; channel < device_->channels.size(); ++channel)
-        Mix_Volume(static_cast<int>(channel),
-                   mixerVolume(record_.effectsVolume() * device_->channels[channel].gain));
+        Mix_Volume(static_cast<int>(channel), mixerVolume(volume * device_->channels[channel].gain));
 }
 
 } // namespace desktop

@@ -9,11 +9,11 @@
 namespace desktop
 {
 
-// Plays music and effects on the default audio device. Every request is also kept in a RecordingAudio,
-// which answers the questions (is music playing, volumes) and gives the dump, so a windowed run
-// reports the same as a headless one. Without an audio device it logs one warning and plays nothing.
-// Effect pitch is not supported: effects play at their own pitch (noted once in the debug log).
-class SdlAudio : public engine::Audio
+// Plays music and effects on the default audio device, recording every request (DeviceAudio), so a
+// windowed run reports the same as a headless one. Without an audio device it logs one warning and
+// plays nothing. Effect pitch is not supported: effects play at their own pitch (noted once in the
+// debug log).
+class SdlAudio : public engine::DeviceAudio
 {
 public:
     // Maps an asset name ("tap button.mp3") to the path to load; by default the name itself.
@@ -27,30 +27,24 @@ public:
     // Whether an audio device was opened.
     bool hasDevice() const { return device_ != nullptr; }
 
-    void playMusic(const std::string& file, bool loop) override;
-    void pauseMusic() override;
-    void resumeMusic() override;
-    void stopMusic() override;
-    void setMusicVolume(double volume) override;
-    double musicVolume() const override { return record_.musicVolume(); }
-    bool isMusicPlaying() const override { return record_.isMusicPlaying(); }
-
-    unsigned playEffect(const std::string& file, bool loop = false, double pitch = 1, double pan = 0,
-                        double gain = 1) override;
-    void stopEffect(unsigned id) override;
-    void stopAllEffects() override;
-    void setEffectsVolume(double volume) override;
-    double effectsVolume() const override { return record_.effectsVolume(); }
-
-    nlohmann::json toJson() const override { return record_.toJson(); }
-    const engine::RecordingAudio& record() const { return record_; }
+protected:
+    bool live() const override { return hasDevice(); }
+    void deviceMusic(const std::string& file, bool loop, double volume) override;
+    void devicePauseMusic() override;
+    void deviceResumeMusic() override;
+    void deviceStopMusic() override;
+    void deviceMusicVolume(double volume) override;
+    void deviceEffect(unsigned id, const std::string& file, bool loop, double pitch, double pan,
+                      double gain) override;
+    void deviceStopEffect(unsigned id) override;
+    void deviceStopAllEffects() override;
+    void deviceEffectsVolume(double volume) override;
 
 private:
     struct Device;
 
     std::string resolve(const std::string& file) const { return resolve_ ? resolve_(file) : file; }
 
-    engine::RecordingAudio record_;
     Resolver resolve_;
     std::unique_ptr<Device> device_;
     bool pitchNoted_ = false;

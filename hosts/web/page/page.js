@@ -45,7 +45,7 @@
 
   // --- What the program asks of the page (library.js calls these) ---
   window.mediplumePage = {
-    onFirstGesture: function (handler) {
+    onGesture: function (handler) {
       gestureHandlers.push(handler);
     },
     fixFrame: function (width, height) {
@@ -92,6 +92,9 @@
     finishedStatus: null,
     problem: null,
     pictures: [], // {name, bytes} of each picture handed to the browser to save or share
+    sound: function () {
+      return { state: 'none', played: 0 }; // until the program has started its sound
+    },
     touches: [], // the last touches handed to the game: {phase, finger, x, y}
     running: function () {
       return ready;

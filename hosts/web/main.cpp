@@ -56,12 +56,14 @@ struct Page
     InputPort input;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<Session> session;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<engine::GlRenderer> renderer;
     std::unique_ptr<engine::SceneDrawer> drawer;
     engine::Random playerRandom{0};
     double lastMs = 0; // wall clock of the last frame (in a window) or drawing (headless)
     double behind = 0; // game seconds the window mode owes the wall clock
     bool firstFrameShown = false;
+    bool drawDue = true; // the canvas needs a frame even if no step is taken
     bool typing = false;
     bool over = false;
     int status = -1; // -1 while running
@@ -118,6 +120,7 @@ void draw(Page& p)
                            design.height);
     p.drawer->drawShown(director);
     p.renderer->endFrame();
+    p.drawDue = false;
     if (!p.firstFrameShown)
     {
         p.firstFrameShown = true;
@@ -145,7 +148,7 @@ void headlessFrame(Page& p)
         if (runOver(p) || p.session->allDone()) return finish(p);
         tick(p);
     }
-    if (!p.firstFrameShown || start - p.lastMs >= kHeadlessDrawMs)
+    if (p.drawDue || start - p.lastMs >= kHeadlessDrawMs)
     {
         draw(p);
         p.lastMs = start;
@@ -169,7 +172,7 @@ void windowFrame(Page& p)
         p.behind -= step;
         ++steps;
     }
-    if (steps > 0 || !p.firstFrameShown) draw(p);
+    if (steps > 0 || p.drawDue) draw(p);
     // The on-screen keyboard is up while a text field is attached.
     const bool typing = engine::director().textInputTarget() != nullptr;
     if (typing != p.typing)
@@ -188,6 +191,47 @@ void frame()
         windowFrame(*gPage);
 }
 
+// The renderer on the page's context, made current. Without it the game runs and the page stays blank.
+void startRenderer(Page& p)
+{
+    std::string error = "this browser gives the page no WebGL";
+    if (p.context > 0 && emscripten_webgl_make_context_current(p.context) == EMSCRIPTEN_RESULT_SUCCESS)
+        p.renderer = engine::GlRenderer::create(&error);
+    if (!p.renderer)
+    {
+        engine::log(engine::LogLevel::Warning, "the page shows nothing: " + error);
+        return;
+    }
+    p.drawer = std::make_unique<engine::SceneDrawer>(*p.renderer);
+    engine::installPictureRenderer(p.renderer.get());
+}
+
+// A browser may take the context back (a tablet short of memory, a driver reset): everything on it
+// is gone. The renderer is made again, with its pictures, once the context is restored.
+void stopRenderer(Page& p)
+{
+    engine::installPictureRenderer(nullptr);
+    p.drawer.reset();
+    p.renderer.reset();
+}
+
+EM_BOOL contextLost(int, const void*, void* page)
+{
+    engine::log(engine::LogLevel::Warning,
+                "the browser took the page's WebGL away: nothing is drawn until it is back");
+    stopRenderer(*static_cast<Page*>(page));
+    return EM_TRUE; // so that the browser may give it back
+}
+
+EM_BOOL contextRestored(int, const void*, void* page)
+{
+    engine::logInfo("the page's WebGL is back");
+    auto& p = *static_cast<Page*>(page);
+    startRenderer(p);
+    p.drawDue = true;
+    return EM_TRUE;
+}
+
 void makeRenderer(Page& p)
 {
     EmscriptenWebGLContextAttributes attributes;
@@ -197,17 +241,10 @@ void makeRenderer(Page& p)
     attributes.stencil = true; // clipping nodes draw through the stencil
     attributes.antialias = false;
     attributes.majorVersion = 1;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
-    std::string error = "this browser gives the page no WebGL";
-    if (context > 0 && emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS)
-        p.renderer = engine::GlRenderer::create(&error);
-    if (!p.renderer)
-    {
-        engine::log(engine::LogLevel::Warning, "the page shows nothing: " + error);
-        return;
-    }
-    p.drawer = std::make_unique<engine::SceneDrawer>(*p.renderer);
-    engine::installPictureRenderer(p.renderer.get());
+    p.context = emscripten_webgl_create_context(kCanvas, &attributes);
+    startRenderer(p);
+    emscripten_set_webglcontextlost_callback(kCanvas, &p, false, contextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, &p, false, contextRestored);
 }
 
 bool interactive()
@@ -266,8 +303,9 @@ extern "C"
     // The canvas's drawing buffer has a new size.
     EMSCRIPTEN_KEEPALIVE void mediplume_resize(int width, int height)
     {
-        if (interactive() && width > 0 && height > 0)
-            engine::director().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        if (!interactive() || width <= 0 || height <= 0) return;
+        engine::director().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        gPage->drawDue = true;
     }
 
     // The state dump as JSON text (valid until the next call).

@@ -349,9 +349,21 @@ class PageTest(WebTestCase):
         # Exact fit: the game sees the design size whatever the canvas.
         self.assertEqual(dump["window"], {"w": DESIGN_W, "h": DESIGN_H})
         b.wait(lambda: settled(b.dump(), find(b.dump(), image="MainScreen_Play.png")), 10, "the title to settle")
-        self.assertGreater(colours(picture(b.screenshot("title-window.png"))), 20, "the canvas shows next to nothing")
-        # The ads and the rating prompt are nothing on the web, and the log says so.
+        before = picture(b.screenshot("title-window.png"))
+        self.assertGreater(colours(before), 20, "the canvas shows next to nothing")
+        # The ads are nothing on the web, and the log says so.
         self.assertTrue(any("ads: none on the web" in line for line in b.console()))
+
+        # The browser takes the WebGL context away and gives it back: the game goes on drawing.
+        b.js("window.lost = document.getElementById('game').getContext('webgl').getExtension('WEBGL_lose_context');"
+             "window.lost.loseContext();")
+        b.wait(lambda: any("took the page's WebGL away" in line for line in b.console()), 5, "the context to go")
+        b.js("window.lost.restoreContext();")
+        b.wait(lambda: any("WebGL is back" in line for line in b.console()), 5, "the context to come back")
+        time.sleep(0.5)
+        restored = picture(b.screenshot("title-after-context-loss.png"))
+        self.assertGreater(colours(restored), 20, "nothing is drawn after the context came back")
+        self.assertLess(mean_difference(restored, before), 8)
         sizes = {name: os.path.getsize(os.path.join(ARGS.site, name)) for name in ("mediplume.wasm", "mediplume.js", "pack.data", "pack.js", "page.js", "index.html")}
         print("\n  title's first frame %.0f ms after the page started loading; download: %s" % (
             first_frame_ms, ", ".join("%s %d KiB" % (n, s // 1024) for n, s in sizes.items())))

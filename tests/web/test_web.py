@@ -242,6 +242,18 @@ def settled(dump, node):
     return dump["dispatcher_enabled"] and not dump["transitioning"] and node is not None and node["actions"] == 0
 
 
+def numbers(value):
+    """Every number in a dump, in order."""
+    if isinstance(value, dict):
+        for key in sorted(value):
+            yield from numbers(value[key])
+    elif isinstance(value, list):
+        for item in value:
+            yield from numbers(item)
+    elif isinstance(value, (int, float)) and not isinstance(value, bool):
+        yield value
+
+
 def differences(web, desktop, path=""):
     """Where two dumps differ: floats by more than FLOAT_TOLERANCE, anything else at all."""
     out = []
@@ -583,8 +595,12 @@ class AutoplayTest(WebTestCase):
                 desktop["message_boxes"] = [box for box in desktop["message_boxes"]
                                             if box["message"] != "Do you want to quit the game?"]
                 self.assertEqual(differences(web, desktop), [])
-                print("\n  %s: %.1f engine s; browser %.2f s, desktop %.2f s: the browser takes %.1f times as long" % (
-                    query, web["time"], web_seconds, desktop_seconds, web_seconds / max(desktop_seconds, 1e-3)))
+                pairs = list(zip(numbers(web), numbers(desktop)))
+                inexact = sum(1 for a, b in pairs if a != b)
+                print("\n  %s: %.1f engine s; %d numbers, %d not exactly equal; browser %.2f s, desktop %.2f s:"
+                      " the browser takes %.1f times as long" % (
+                          query, web["time"], len(pairs), inexact, web_seconds, desktop_seconds,
+                          web_seconds / max(desktop_seconds, 1e-3)))
                 self.browser.close()
                 self.browser = Browser(self.site)
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Utf8.h"
+#include "engine/media/TextureCache.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
@@ -63,6 +64,17 @@ Scene* Director::sceneToDraw() const
     return running_.get();
 }
 
+// The scene leaves: exited and cleaned up. Its pictures are let go at the end of the frame, once the
+// scene and whatever else the frame freed have gone.
+void Director::leave(const Ptr<Scene>& scene)
+{
+    if (!scene) return;
+    scene->onExit();
+    scene->cleanup();
+    ++scenesLeft_;
+    sceneLeftThisFrame_ = true;
+}
+
 void Director::applyPendingScene()
 {
     if (!pending_ || transitioning_) return;
@@ -74,11 +86,7 @@ void Director::applyPendingScene()
     if (fade <= 0 || !running_)
     {
         Ptr<Scene> old = running_;
-        if (old)
-        {
-            old->onExit();
-            old->cleanup();
-        }
+        leave(old);
         setRunning(next.get());
         return;
     }
@@ -97,11 +105,7 @@ void Director::finishTransition()
     transitioning_ = false;
     Ptr<Scene> old = std::move(outgoing_);
     outgoing_ = Ptr<Scene>();
-    if (old)
-    {
-        old->onExit();
-        old->cleanup();
-    }
+    leave(old);
     dispatcher_.setEnabled(true);
 }
 
@@ -141,6 +145,14 @@ void Director::tick(double dt)
 
     if (renderer_) renderer_->drawFrame(*this);
     AutoreleasePool::drain();
+    if (sceneLeftThisFrame_)
+    {
+        // The scheduler's stopped entries still keep the old scene's nodes: let them go first.
+        sceneLeftThisFrame_ = false;
+        scheduler_.dropStopped();
+        AutoreleasePool::drain();
+        textureCache().releaseUnused();
+    }
 }
 
 // --- Design space ----------------------------------------------------------------------------------
@@ -288,6 +300,8 @@ void Director::reset()
     time_ = 0;
     frame_ = 0;
     animationInterval_ = kFrameStep;
+    sceneLeftThisFrame_ = false;
+    textureCache().releaseUnused();
     frameSize_ = {1024, 768};
     designSize_ = {1024, 768};
     textTarget_ = nullptr;

@@ -55,15 +55,18 @@ public:
     double fadeOverlay() const;
     // The scene to draw this frame.
     Scene* sceneToDraw() const;
+    // How many scenes have left so far (at a fade's end, or at once without a fade). When one has,
+    // the texture cache lets go of the pictures no node holds any more, at the end of that frame.
+    long scenesLeft() const { return scenesLeft_; }
 
     // --- Frame loop ---
     // One frame: deliver queued input; step actions; per-frame updates; timers; apply a pending scene
     // change; draw. Does nothing while paused.
     void tick(double dt = kFrameStep);
-    void pause() { paused_ = true; }   // app in the background: time freezes
+    void pause() { paused_ = true; } // app in the background: time freezes
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
-    void end() { ended_ = true; }      // the game asked to quit
+    void end() { ended_ = true; } // the game asked to quit
     bool hasEnded() const { return ended_; }
     double time() const { return time_; }
     long frame() const { return frame_; }
@@ -120,6 +123,7 @@ private:
     };
 
     void deliver(const InputEvent& e);
+    void leave(const Ptr<Scene>& scene);
     void applyPendingScene();
     void finishTransition();
     void setRunning(Scene* scene);
@@ -134,6 +138,8 @@ private:
     double fadeDuration_ = 0;
     double fadeElapsed_ = 0;
     bool fadeJustStarted_ = false;
+    long scenesLeft_ = 0;
+    bool sceneLeftThisFrame_ = false;
     bool paused_ = false;
     bool ended_ = false;
     double time_ = 0;

@@ -20,34 +20,29 @@ template <class V> void Scheduler::compact(V& v)
 
 void Scheduler::addAction(Node* target, ActionPtr action)
 {
-    if (!target || !action)
-        return;
+    if (!target || !action) return;
     actions_.push_back({Ptr<Node>(target), std::move(action)});
     target->actionCountChanged(+1);
 }
 
 void Scheduler::killAction(ActionEntry& e)
 {
-    if (e.dead)
-        return;
+    if (e.dead) return;
     e.dead = true;
     e.target->actionCountChanged(-1);
-    if (e.started)
-        e.action->stop();
+    if (e.started) e.action->stop();
 }
 
 void Scheduler::removeAction(Node* target, Action* action)
 {
     for (auto& e : actions_)
-        if (!e.dead && e.target == target && e.action.get() == action)
-            killAction(e);
+        if (!e.dead && e.target == target && e.action.get() == action) killAction(e);
 }
 
 void Scheduler::removeActionsOf(Node* target)
 {
     for (auto& e : actions_)
-        if (!e.dead && e.target == target)
-            killAction(e);
+        if (!e.dead && e.target == target) killAction(e);
 }
 
 void Scheduler::removeActionByTag(Node* target, int tag)
@@ -63,8 +58,7 @@ void Scheduler::removeActionByTag(Node* target, int tag)
 Action* Scheduler::actionByTag(const Node* target, int tag) const
 {
     for (const auto& e : actions_)
-        if (!e.dead && e.target.get() == target && e.action->tag() == tag)
-            return e.action.get();
+        if (!e.dead && e.target.get() == target && e.action->tag() == tag) return e.action.get();
     return nullptr;
 }
 
@@ -75,8 +69,7 @@ void Scheduler::stepActions(double dt)
     // Index loop: call-backs may append entries, which then take their first step in this pass.
     for (std::size_t i = 0; i < actions_.size(); ++i)
     {
-        if (actions_[i].dead || !actions_[i].target->isRunning())
-            continue;
+        if (actions_[i].dead || !actions_[i].target->isRunning()) continue;
         Ptr<Node> target = actions_[i].target; // keeps the node alive through its own removal
         ActionPtr action = actions_[i].action;
         if (!actions_[i].started)
@@ -85,8 +78,7 @@ void Scheduler::stepActions(double dt)
             action->start(target.get());
         }
         action->step(dt);
-        if (action->isDone() && !actions_[i].dead)
-            finished.push_back(i);
+        if (action->isDone() && !actions_[i].dead) finished.push_back(i);
     }
     // Finished actions leave after the step, so an end call-back still saw its action running.
     for (std::size_t i : finished)
@@ -107,16 +99,14 @@ void Scheduler::stepActions(double dt)
 void Scheduler::scheduleUpdate(Node* target)
 {
     for (const auto& e : updates_)
-        if (!e.dead && e.target == target)
-            return;
+        if (!e.dead && e.target == target) return;
     updates_.push_back({Ptr<Node>(target)});
 }
 
 void Scheduler::unscheduleUpdate(Node* target)
 {
     for (auto& e : updates_)
-        if (e.target == target)
-            e.dead = true;
+        if (e.target == target) e.dead = true;
 }
 
 void Scheduler::runUpdates(double dt)
@@ -124,8 +114,7 @@ void Scheduler::runUpdates(double dt)
     const std::size_t n = updates_.size(); // updates scheduled now start next frame
     for (std::size_t i = 0; i < n && i < updates_.size(); ++i)
     {
-        if (updates_[i].dead || !updates_[i].target->isRunning())
-            continue;
+        if (updates_[i].dead || !updates_[i].target->isRunning()) continue;
         Ptr<Node> target = updates_[i].target;
         target->update(static_cast<float>(dt));
     }
@@ -137,8 +126,7 @@ void Scheduler::runUpdates(double dt)
 void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(float)> fn, double interval,
                          unsigned runs, double delay)
 {
-    if (!target || runs == 0)
-        return;
+    if (!target || runs == 0) return;
     unschedule(target, key);
     TimerEntry e{Ptr<Node>(target), key, std::move(fn)};
     e.interval = std::max(0.0, interval);
@@ -150,22 +138,21 @@ void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(f
 void Scheduler::unschedule(Node* target, const TimerKey& key)
 {
     for (auto& e : timers_)
-        if (!e.dead && e.target == target && e.key == key)
-            e.dead = true;
+        if (!e.dead && e.target == target && e.key == key) e.dead = true;
 }
 
 void Scheduler::unscheduleAll(Node* target)
 {
     for (auto& e : timers_)
-        if (e.target == target)
-            e.dead = true;
+        if (e.target == target) e.dead = true;
     unscheduleUpdate(target);
 }
 
 bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const
 {
     return std::any_of(timers_.begin(), timers_.end(),
-                       [&](const TimerEntry& e) { return !e.dead && e.target.get() == target && e.key == key; });
+                       [&](const TimerEntry& e)
+                       { return !e.dead && e.target.get() == target && e.key == key; });
 }
 
 void Scheduler::runTimers(double dt)
@@ -173,8 +160,7 @@ void Scheduler::runTimers(double dt)
     runningTimers_ = true;
     for (std::size_t i = 0; i < timers_.size(); ++i)
     {
-        if (timers_[i].dead || !timers_[i].target->isRunning())
-            continue;
+        if (timers_[i].dead || !timers_[i].target->isRunning()) continue;
         if (timers_[i].fresh)
         {
             timers_[i].fresh = false;
@@ -185,20 +171,25 @@ void Scheduler::runTimers(double dt)
         for (int guard = 0; guard < 64; ++guard)
         {
             TimerEntry& e = timers_[i];
-            if (e.dead || e.elapsed < e.nextAt - kTimeSlack)
-                break;
+            if (e.dead || e.elapsed < e.nextAt - kTimeSlack) break;
             e.elapsed = std::max(0.0, e.elapsed - e.nextAt);
             e.nextAt = e.interval;
-            if (e.runsLeft != forever && --e.runsLeft == 0)
-                e.dead = true;
+            if (e.runsLeft != forever && --e.runsLeft == 0) e.dead = true;
             Ptr<Node> target = e.target;
             auto fn = e.fn; // the call may replace or unschedule this very timer
             fn(static_cast<float>(e.interval > 0 ? e.interval : dt));
-            if (timers_[i].interval <= 0)
-                break;
+            if (timers_[i].interval <= 0) break;
         }
     }
     runningTimers_ = false;
+    compact(timers_);
+}
+
+void Scheduler::dropStopped()
+{
+    if (steppingActions_ || runningTimers_) return;
+    compact(actions_);
+    compact(updates_);
     compact(timers_);
 }
 

@@ -37,6 +37,9 @@ public:
 
     // Drops everything (director reset).
     void clear();
+    // Lets go now of the entries that were stopped (and of the nodes they kept alive), instead of in
+    // the next pass. Not from inside a pass.
+    void dropStopped();
     std::size_t actionEntryCount() const { return actions_.size(); }
     // Actions, per-frame updates and timers held, finished ones not yet swept out included.
     std::size_t entryCount() const { return actions_.size() + updates_.size() + timers_.size(); }

@@ -36,12 +36,15 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile)
         ps->textureKey_ = named;
     else if (config->textureImage)
     {
+        // Every system of this file draws the one picture: it is kept once, in the cache.
         ps->textureKey_ = plistFile + "#textureImageData";
-        textureCache().add(ps->textureKey_, *config->textureImage);
+        if (!textureCache().find(ps->textureKey_))
+            textureCache().add(ps->textureKey_, std::move(*config->textureImage));
     }
     else
         ps->textureKey_ = name; // missing: the cache reports it
     if (!ps->textureKey_.empty()) ps->texture_ = textureCache().share(ps->textureKey_);
+    config->textureImage.reset();
     ps->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config));
     return ps;
 }

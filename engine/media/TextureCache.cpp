@@ -6,21 +6,26 @@
 namespace engine
 {
 
-const ImageRGBA* Texture::pixels() const
+std::string Texture::name() const
 {
-    if (!decoded_)
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+std::optional<ImageRGBA> Texture::decode() const
+{
+    if (madeInMemory_) return *madeInMemory_;
+    if (!ok || path.empty() || broken_) return std::nullopt;
+    std::string error;
+    auto image = decodePng(path, &error);
+    if (!image)
     {
-        decoded_ = true;
-        if (ok && !path.empty())
-        {
-            std::string error;
-            if (auto image = decodePng(path, &error))
-                pixels_ = std::make_unique<ImageRGBA>(std::move(*image));
-            else
-                warnOnce(file + ": " + error);
-        }
+        broken_ = true;
+        warnOnce(file + ": " + error);
+        return std::nullopt;
     }
-    return pixels_.get();
+    ++decodes_;
+    return image;
 }
 
 std::shared_ptr<const Texture> TextureCache::share(const std::string& file)
@@ -45,16 +50,27 @@ const Texture* TextureCache::get(const std::string& file)
     return share(file).get();
 }
 
+std::shared_ptr<const Texture> TextureCache::find(const std::string& key) const
+{
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
 const Texture* TextureCache::add(const std::string& key, ImageRGBA image)
 {
     auto texture = std::make_shared<Texture>();
     texture->file = key;
     texture->size = {image.width, image.height};
     texture->ok = image.width > 0 && image.height > 0;
-    texture->pixels_ = std::make_unique<ImageRGBA>(std::move(image));
-    texture->decoded_ = true;
+    texture->madeInMemoryHeld_ = HeldPixels(key, image.pixels.size());
+    texture->madeInMemory_ = std::make_unique<const ImageRGBA>(std::move(image));
     textures_[key] = texture;
     return texture.get();
+}
+
+std::size_t TextureCache::releaseUnused()
+{
+    return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 void TextureCache::clear()

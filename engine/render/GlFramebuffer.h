@@ -19,6 +19,12 @@ public:
     bool create(int width, int height, std::string* error = nullptr);
     // Deletes its GL objects; the context that made them must be current.
     void destroy();
+    // Forgets its GL objects without deleting them: their context is gone.
+    void abandon()
+    {
+        framebuffer_ = colour_ = stencil_ = 0;
+        width_ = height_ = 0;
+    }
     void bind() const;
 
     bool valid() const { return framebuffer_ != 0; }

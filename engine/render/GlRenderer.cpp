@@ -159,13 +159,37 @@ bool GlRenderer::init(std::string* error)
     if (stencilBits == 0) warnOnce("the screen has no stencil buffer: clipped nodes draw unclipped there");
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    ready_ = true;
     return true;
+}
+
+bool GlRenderer::contextLost(std::string* error)
+{
+    // The old names mean nothing in the new context (or, worse, someone else's objects): drop
+    // them all without deleting any.
+    if (offscreen_) offscreen_->abandon();
+    offscreen_.reset();
+    textures_.clear();
+    pictures_.forgetAll();
+    ++generation_;
+    drawProgram_ = stencilProgram_ = 0;
+    vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = kWhiteTexture;
+    ready_ = false;
+    std::string reason;
+    if (init(&reason)) return true;
+    warnOnce("the renderer cannot run in its new context: " + reason);
+    if (error) *error = reason;
+    return false;
 }
 
 GlRenderer::~GlRenderer()
 {
+    if (!ready_) return;
     offscreen_.reset();
-    for (TextureId id : textures_)
+    for (const auto& [id, held] : textures_)
     {
         GLuint name = id;
         glDeleteTextures(1, &name);
@@ -177,15 +201,32 @@ GlRenderer::~GlRenderer()
     if (stencilProgram_) glDeleteProgram(stencilProgram_);
 }
 
+void GlRenderer::releaseGonePictures()
+{
+    for (TextureId id : pictures_.beginFrame())
+        releaseTexture(id);
+}
+
 void GlRenderer::beginFrame(int frameW, int frameH, float designW, float designH)
 {
-    discarding_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
+    discarding_ = !ready_;
+    if (ready_)
+    {
+        releaseGonePictures();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
+    }
     startFrame(frameW, frameH, designW, designH);
 }
 
 bool GlRenderer::beginOffscreenFrame(int frameW, int frameH, float designW, float designH)
 {
+    if (!ready_)
+    {
+        discarding_ = true;
+        startFrame(frameW, frameH, designW, designH);
+        return false;
+    }
+    releaseGonePictures();
     if (!offscreen_ || offscreen_->width() != frameW || offscreen_->height() != frameH)
     {
         if (!offscreen_) offscreen_ = std::make_unique<GlFramebuffer>();
@@ -215,6 +256,7 @@ void GlRenderer::startFrame(int frameW, int frameH, float designW, float designH
     clipDepth_ = 0;
     inStencil_ = false;
     drawCalls_ = 0;
+    quads_ = 0;
     if (discarding_) return;
 
     // Every state the drawing relies on is set here, so a host may touch GL between frames.
@@ -257,24 +299,21 @@ void GlRenderer::endFrame()
         endClip();
     if (!discarding_) glDisable(GL_STENCIL_TEST);
     lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+    noteFrameDrawn({lastDrawCalls_, lastQuads_});
 }
 
-TextureId GlRenderer::textureFor(const std::string& key, const ImageRGBA& image)
+TextureId GlRenderer::textureOf(const Texture& picture)
 {
-    if (auto found = findTexture(key)) return *found;
-    TextureId id = createTexture(image);
-    if (id != kWhiteTexture) keys_[key] = id;
-    return id;
+    return pictures_.textureOf(picture,
+                               [this](const Texture& p)
+                               {
+                                   auto image = p.decode();
+                                   return image ? createTexture(std::move(*image), p.name()) : kWhiteTexture;
+                               });
 }
 
-std::optional<TextureId> GlRenderer::findTexture(const std::string& key) const
-{
-    auto it = keys_.find(key);
-    if (it == keys_.end()) return std::nullopt;
-    return it->second;
-}
-
-TextureId GlRenderer::createTexture(const ImageRGBA& image)
+TextureId GlRenderer::createTexture(ImageRGBA image, std::string_view name)
 {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
@@ -283,6 +322,7 @@ TextureId GlRenderer::createTexture(const ImageRGBA& image)
                  std::to_string(image.pixels.size()) + " bytes is malformed; drawn blank");
         return kWhiteTexture;
     }
+    if (!ready_) return kWhiteTexture;
     if (image.width > maxTextureSize_ || image.height > maxTextureSize_)
     {
         warnOnce("texture of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
@@ -290,36 +330,37 @@ TextureId GlRenderer::createTexture(const ImageRGBA& image)
         return kWhiteTexture;
     }
     flush(); // the batch may still name the texture unit's binding
-    std::vector<std::uint8_t> premultiplied(image.pixels.size());
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+    // Premultiplied in place: the image is ours, so no second copy is made for the upload.
+    std::vector<std::uint8_t>& pixels = image.pixels;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
     {
-        const unsigned a = image.pixels[i + 3];
+        const unsigned a = pixels[i + 3];
         for (std::size_t c = 0; c < 3; ++c)
-            premultiplied[i + c] = static_cast<std::uint8_t>((image.pixels[i + c] * a + 127) / 255);
-        premultiplied[i + 3] = static_cast<std::uint8_t>(a);
+            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 premultiplied.data());
-    textures_.insert(name);
-    return name;
+                 pixels.data());
+    textures_.emplace(texture, HeldPixels(name.empty() ? "(unnamed)" : std::string(name), pixels.size()));
+    return texture;
 }
 
 void GlRenderer::releaseTexture(TextureId id)
 {
-    if (!textures_.contains(id)) return;
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
     if (batchTexture_ == id) flush();
     GLuint name = id;
     glDeleteTextures(1, &name);
-    textures_.erase(id);
-    std::erase_if(keys_, [id](const auto& entry) { return entry.second == id; });
+    textures_.erase(it);
+    pictures_.forget(id);
 }
 
 unsigned GlRenderer::glTextureOf(TextureId id) const
@@ -330,6 +371,7 @@ unsigned GlRenderer::glTextureOf(TextureId id) const
 
 void GlRenderer::drawQuad(TextureId texture, Blend blend, const Vertex (&corners)[4])
 {
+    if (!discarding_) ++quads_;
     append(texture, blend, corners, kQuadIndices);
 }
 
@@ -501,6 +543,7 @@ void GlRenderer::endClip()
 void GlRenderer::fadeOverlay(std::uint8_t opacity)
 {
     if (opacity == 0) return;
+    if (!discarding_) ++quads_;
     const Vertex corners[4] = {{0, 0, 0, 0, 0, 0, 0, opacity},
                                {designW_, 0, 0, 0, 0, 0, 0, opacity},
                                {designW_, designH_, 0, 0, 0, 0, 0, opacity},

@@ -8,12 +8,17 @@
 // makes the context current, then makes the GlRenderer; each frame it calls beginFrame … endFrame
 // (and readPixels, if wanted) before SDL_GL_SwapWindow. The framebuffer bound when the renderer is
 // made is its screen; destroy it while that context is still current.
+//
+// Where the context is lost (an Android app sent to the background may lose it), the host makes a
+// new one current and calls contextLost(): the renderer makes its own objects again, and pictures
+// are decoded from their files again when next drawn.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/media/DrawStats.h"
+#include "engine/render/PictureTextures.h"
 #include "engine/render/RenderTypes.h"
 
 namespace engine
@@ -35,10 +40,18 @@ public:
     bool beginOffscreenFrame(int frameW, int frameH, float designW, float designH) override;
     void endFrame() override;
 
-    TextureId textureFor(const std::string& key, const ImageRGBA& image) override;
-    std::optional<TextureId> findTexture(const std::string& key) const override;
-    TextureId createTexture(const ImageRGBA& image) override;
+    TextureId textureOf(const Texture& picture) override;
+    TextureId createTexture(ImageRGBA image, std::string_view name = {}) override;
     void releaseTexture(TextureId id) override;
+    std::uint32_t contextGeneration() const override { return generation_; }
+
+    // The context this renderer drew with is gone, and with it every GL object it held; a new one
+    // is current. Makes the renderer's own objects again in it and forgets every texture (none is
+    // deleted: they went with the old context). False, with *error, where the new context cannot
+    // run the renderer; it then draws nothing until a later call succeeds.
+    bool contextLost(std::string* error = nullptr);
+    // Textures held now (pictures and own ones).
+    std::size_t textureCount() const { return textures_.size(); }
 
     void drawQuad(TextureId texture, Blend blend, const Vertex (&corners)[4]) override;
     void drawTriangles(TextureId texture, Blend blend, std::span<const Vertex> vertices,
@@ -51,11 +64,13 @@ public:
     void fadeOverlay(std::uint8_t opacity) override;
 
     int drawCallsLastFrame() const override { return lastDrawCalls_; }
+    int quadsLastFrame() const override { return lastQuads_; }
     ImageRGBA readPixels() override;
 
 private:
     GlRenderer() = default;
     bool init(std::string* error);
+    void releaseGonePictures();
     void startFrame(int frameW, int frameH, float designW, float designH);
     void append(TextureId texture, Blend blend, std::span<const Vertex> vertices,
                 std::span<const std::uint16_t> indices);
@@ -86,10 +101,14 @@ private:
     float alphaThreshold_ = 1;
     bool stencilCleared_ = false;
     bool discarding_ = false; // an offscreen frame whose picture could not be made
+    bool ready_ = false;      // its objects are made in the current context
     int drawCalls_ = 0, lastDrawCalls_ = 0;
+    int quads_ = 0, lastQuads_ = 0;
+    std::uint32_t generation_ = 0;
 
-    std::set<TextureId> textures_;
-    std::map<std::string, TextureId> keys_;
+    // Every texture it made, with the pixels it holds counted for the state dump.
+    std::map<TextureId, HeldPixels> textures_;
+    PictureTextures pictures_;
 };
 
 } // namespace engine

@@ -1,15 +1,16 @@
 #pragma once
 // A renderer that draws nothing: headless runs without pictures. It batches and counts draw calls
-// by the same rules as the GL renderer, so a test can check how a scene would be drawn. Its
-// pictures (readPixels) are transparent frames of the right size.
+// by the same rules as the GL renderer, so a test can check how a scene would be drawn. It decodes
+// no picture and holds no pixels; its pictures (readPixels) are transparent frames of the right size.
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 
+#include "engine/media/DrawStats.h"
+#include "engine/render/PictureTextures.h"
 #include "engine/render/RenderTypes.h"
 
 namespace engine
@@ -23,9 +24,12 @@ public:
         frameW_ = std::max(frameW, 0);
         frameH_ = std::max(frameH, 0);
         drawCalls_ = 0;
+        quads_ = 0;
         clipDepth_ = 0;
         inStencil_ = false;
         closeBatch();
+        for (TextureId id : pictures_.beginFrame())
+            releaseTexture(id);
     }
     bool beginOffscreenFrame(int frameW, int frameH, float designW, float designH) override
     {
@@ -38,22 +42,15 @@ public:
         while (clipDepth_ > 0 || inStencil_)
             endClip();
         lastDrawCalls_ = drawCalls_;
+        lastQuads_ = quads_;
+        noteFrameDrawn({lastDrawCalls_, lastQuads_});
     }
 
-    TextureId textureFor(const std::string& key, const ImageRGBA& image) override
+    TextureId textureOf(const Texture& picture) override
     {
-        if (auto found = findTexture(key)) return *found;
-        TextureId id = createTexture(image);
-        if (id != kWhiteTexture) keys_[key] = id;
-        return id;
+        return pictures_.textureOf(picture, [this](const Texture&) { return nextId_++; });
     }
-    std::optional<TextureId> findTexture(const std::string& key) const override
-    {
-        auto it = keys_.find(key);
-        if (it == keys_.end()) return std::nullopt;
-        return it->second;
-    }
-    TextureId createTexture(const ImageRGBA& image) override
+    TextureId createTexture(ImageRGBA image, std::string_view = {}) override
     {
         if (image.width <= 0 || image.height <= 0 ||
             image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
@@ -64,11 +61,17 @@ public:
     void releaseTexture(TextureId id) override
     {
         live_.erase(id);
-        std::erase_if(keys_, [id](const auto& entry) { return entry.second == id; });
+        pictures_.forget(id);
     }
-    std::size_t textureCount() const { return live_.size(); }
+    std::uint32_t contextGeneration() const override { return 0; }
+    // Own textures plus pictures it was asked for and still keeps.
+    std::size_t textureCount() const { return live_.size() + pictures_.size(); }
 
-    void drawQuad(TextureId texture, Blend blend, const Vertex (&)[4]) override { add(texture, blend, 4); }
+    void drawQuad(TextureId texture, Blend blend, const Vertex (&)[4]) override
+    {
+        ++quads_;
+        add(texture, blend, 4);
+    }
     void drawTriangles(TextureId texture, Blend blend, std::span<const Vertex> vertices,
                        std::span<const std::uint16_t> indices) override
     {
@@ -100,10 +103,13 @@ public:
     }
     void fadeOverlay(std::uint8_t opacity) override
     {
-        if (opacity > 0) add(kWhiteTexture, BlendMode::Alpha, 4);
+        if (opacity == 0) return;
+        ++quads_;
+        add(kWhiteTexture, BlendMode::Alpha, 4);
     }
 
     int drawCallsLastFrame() const override { return lastDrawCalls_; }
+    int quadsLastFrame() const override { return lastQuads_; }
     int clipDepth() const { return clipDepth_; }
 
     ImageRGBA readPixels() override
@@ -139,6 +145,7 @@ private:
 
     int frameW_ = 0, frameH_ = 0;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
+    int quads_ = 0, lastQuads_ = 0;
     int clipDepth_ = 0;
     bool inStencil_ = false;
     bool batchOpen_ = false;
@@ -147,7 +154,7 @@ private:
     std::size_t batchVertices_ = 0;
     TextureId nextId_ = 1;
     std::set<TextureId> live_;
-    std::map<std::string, TextureId> keys_;
+    PictureTextures pictures_;
 };
 
 } // namespace engine

@@ -6,11 +6,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/media/Image.h"
 
 namespace engine
 {
+
+struct Texture;
 
 // One corner of a quad or triangle. x, y in design points (origin bottom-left, y up); u, v in the
 // texture, (0, 0) its picture's top-left corner and (1, 1) its bottom-right; r, g, b, a a straight
@@ -120,15 +123,19 @@ public:
     // Sends what is still batched and closes any clip left open.
     virtual void endFrame() = 0;
 
-    // The texture made for key (an image file's name), made from image on first use.
-    virtual TextureId textureFor(const std::string& key, const ImageRGBA& image) = 0;
-    // The texture already made for key, if any.
-    virtual std::optional<TextureId> findTexture(const std::string& key) const = 0;
-    // A texture of its own (not shared by key). An empty or malformed image gives kWhiteTexture
-    // with a warning.
-    virtual TextureId createTexture(const ImageRGBA& image) = 0;
-    // Frees a texture (and its key); releasing kWhiteTexture or an unknown id does nothing.
+    // The texture of a picture of the texture cache, made when it is first drawn: its pixels are
+    // decoded then, uploaded and let go. It is released once the cache has let the picture go (no
+    // node holds it and a scene has left), or with a lost context; drawn after that, the picture is
+    // decoded from its file again. A picture that is not ok or does not decode gives kWhiteTexture.
+    virtual TextureId textureOf(const Texture& picture) = 0;
+    // A texture of its own (not shared), shown under `name` in what the state dump lists as held.
+    // The image is taken, not copied. An empty or malformed image gives kWhiteTexture with a warning.
+    virtual TextureId createTexture(ImageRGBA image, std::string_view name = {}) = 0;
+    // Frees a texture; releasing kWhiteTexture or an unknown id does nothing.
     virtual void releaseTexture(TextureId id) = 0;
+    // Changes whenever every texture of the renderer was lost with its context: ids handed out
+    // before are void, and must be neither drawn nor released.
+    virtual std::uint32_t contextGeneration() const = 0;
 
     // A quad as two triangles (0, 1, 2) and (0, 2, 3): corners in order around it.
     virtual void drawQuad(TextureId texture, Blend blend, const Vertex (&corners)[4]) = 0;
@@ -149,8 +156,11 @@ public:
     // Darkens the frame with black at opacity 0–255 over everything drawn so far (scene fades).
     virtual void fadeOverlay(std::uint8_t opacity) = 0;
 
-    // Draw calls sent in the last finished frame, stencil passes included.
+    // Draw calls sent in the last finished frame, stencil passes included, and the quads drawn in
+    // it (pictures, text, particles, skeleton parts and the fade; not the stencil passes). Each
+    // finished frame is also reported to noteFrameDrawn for the state dump.
     virtual int drawCallsLastFrame() const = 0;
+    virtual int quadsLastFrame() const = 0;
 
     // The picture of the current or last frame: straight RGBA, top row first, transparent where
     // nothing was drawn. Read it before the window's buffers are swapped.

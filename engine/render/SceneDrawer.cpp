@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Utf8.h"
 #include "engine/media/ClippingNode.h"
 #include "engine/media/Label.h"
 #include "engine/media/ParticleSystem.h"
@@ -15,6 +16,7 @@
 #include "engine/media/Widgets.h"
 #include "engine/render/Screenshot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine
@@ -23,6 +25,12 @@ namespace
 {
 // Deeper trees than this are a stencil that contains its own clipping node: stop there.
 constexpr int kMaxDepth = 256;
+
+// The texture of a quad that shows its vertex colours only.
+TextureId white()
+{
+    return kWhiteTexture;
+}
 
 std::uint8_t channel(float v)
 {
@@ -49,18 +57,59 @@ Color4B mix(Color4B a, Color4B b, float t)
 }
 } // namespace
 
+SceneDrawer::SceneDrawer(RenderBackend& backend)
+    : backend_(backend), generation_(backend.contextGeneration()), scenesLeftSeen_(director().scenesLeft())
+{
+}
+
 SceneDrawer::~SceneDrawer()
 {
-    for (auto& [key, id] : textTextures_)
-        backend_.releaseTexture(id);
+    releaseText([](long) { return true; });
 }
 
 void SceneDrawer::drawTree(Node* root)
 {
     if (!root) return;
+    beginWalk();
     AffineTransform parent = AffineTransform::identity();
     if (Node* p = root->parent()) parent = p->nodeToWorldTransform();
     visit(root, parent, 0);
+    endWalk();
+}
+
+void SceneDrawer::beginWalk()
+{
+    ++walks_;
+    if (backend_.contextGeneration() != generation_)
+    {
+        // Made in a context that is gone: nothing to give back, everything to make again.
+        textTextures_.clear();
+        generation_ = backend_.contextGeneration();
+    }
+    if (const long left = director().scenesLeft(); left != scenesLeftSeen_)
+    {
+        scenesLeftSeen_ = left;
+        sweepText_ = true;
+    }
+}
+
+void SceneDrawer::endWalk()
+{
+    if (!sweepText_) return;
+    sweepText_ = false;
+    releaseText([this](long lastWalk) { return lastWalk != walks_; });
+}
+
+void SceneDrawer::releaseText(const std::function<bool(long lastWalk)>& which)
+{
+    const bool valid = backend_.contextGeneration() == generation_;
+    std::erase_if(textTextures_,
+                  [&](const auto& entry)
+                  {
+                      if (!which(entry.second.lastWalk)) return false;
+                      if (valid) backend_.releaseTexture(entry.second.id);
+                      return true;
+                  });
 }
 
 void SceneDrawer::drawShown(const Director& director)
@@ -92,7 +141,7 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
         {
             backend_.beginStencil(false, 1.0f);
             const Size s = scroll->contentSize();
-            drawRect(kWhiteTexture, world, {0, 0, s.width, s.height}, {255, 255, 255, 255});
+            drawRect(white, world, {0, 0, s.width, s.height}, {255, 255, 255, 255});
         }
         backend_.beginClippedContent();
     }
@@ -106,6 +155,27 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
         visit(kids[i], world, depth + 1);
 
     if (clips) backend_.endClip();
+}
+
+// A quad that would change no pixel is not sent, and its picture not made: one wholly off the stage
+// (parked out of sight), one of no area (scaled to 0), or, outside a stencil, one wholly transparent
+// in a blend that only adds (a stencil may count transparent geometry, and other blends may darken
+// with it).
+template <class TextureFn> void SceneDrawer::put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture)
+{
+    const Size stage = director().winSize();
+    auto all = [&quad](auto&& test) { return std::all_of(quad, quad + 4, test); };
+    if (all([](const Vertex& v) { return v.x < 0; }) || all([](const Vertex& v) { return v.y < 0; }) ||
+        all([&](const Vertex& v) { return v.x > stage.width; }) ||
+        all([&](const Vertex& v) { return v.y > stage.height; }))
+        return;
+    float twiceArea = 0;
+    for (int k = 0; k < 4; ++k)
+        twiceArea += quad[k].x * quad[(k + 1) % 4].y - quad[(k + 1) % 4].x * quad[k].y;
+    if (std::fabs(twiceArea) < 1e-6f) return;
+    const BlendMode mode = blend.resolved().mode;
+    if (!inStencil_ && mode != BlendMode::Custom && all([](const Vertex& v) { return v.a == 0; })) return;
+    backend_.drawQuad(texture(), blend, quad);
 }
 
 void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world)
@@ -123,12 +193,13 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
         return drawSkeleton(*skeleton, world, opacity);
 }
 
-void SceneDrawer::drawRect(TextureId id, const AffineTransform& world, Rect r, Color4B c)
+template <class TextureFn>
+void SceneDrawer::drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c)
 {
     const Vertex quad[4] = {
         vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
         vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
-    backend_.drawQuad(id, BlendMode::Alpha, quad);
+    put(BlendMode::Alpha, quad, texture);
 }
 
 void SceneDrawer::drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity)
@@ -157,7 +228,7 @@ void SceneDrawer::drawGradient(LayerGradient& gradient, const AffineTransform& w
         return vertex(world, fx * size.width, fy * size.height, fx, 1 - fy, withOpacity(c, opacity));
     };
     const Vertex quad[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-    backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
+    put(BlendMode::Alpha, quad, white);
 }
 
 void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& world, std::uint8_t opacity)
@@ -165,7 +236,7 @@ void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& worl
     Color4B c = layer.color();
     c.a = opacity;
     const Size size = layer.contentSize();
-    drawRect(kWhiteTexture, world, {0, 0, size.width, size.height}, c);
+    drawRect(white, world, {0, 0, size.width, size.height}, c);
 }
 
 void SceneDrawer::drawLabel(Label& label, const AffineTransform& world, std::uint8_t opacity)
@@ -174,8 +245,8 @@ void SceneDrawer::drawLabel(Label& label, const AffineTransform& world, std::uin
     const std::string key = "label|" + label.fontFile() + "|" + std::to_string(label.fontSize()) + "|" +
                             std::to_string(static_cast<int>(label.hAlign())) + "|" +
                             std::to_string(label.dimensions().width) + "|" + label.string();
-    const TextureId id = textPicture(key, [&label] { return label.renderPicture(); });
-    drawRect(id, world, label.textRect(), withOpacity(label.textColor(), opacity));
+    drawRect([&] { return textPicture(key, label.string(), [&label] { return label.renderPicture(); }); },
+             world, label.textRect(), withOpacity(label.textColor(), opacity));
 }
 
 void SceneDrawer::drawTextField(TextField& field, const AffineTransform& world, std::uint8_t opacity)
@@ -187,16 +258,19 @@ void SceneDrawer::drawTextField(TextField& field, const AffineTransform& world, 
     {
         const std::string key =
             "field|" + field.fontFile() + "|" + std::to_string(field.fontSize()) + "|" + text;
-        const TextureId id = textPicture(key,
-                                         [&] {
-                                             return renderText(text, field.fontFile(), field.fontSize(),
-                                                               field.textHorizontalAlignment());
-                                         });
-        drawRect(id, world, {0, 0, size.width, size.height},
+        auto picture = [&]
+        {
+            return textPicture(key, text,
+                               [&] {
+                                   return renderText(text, field.fontFile(), field.fontSize(),
+                                                     field.textHorizontalAlignment());
+                               });
+        };
+        drawRect(picture, world, {0, 0, size.width, size.height},
                  withOpacity(empty ? field.placeHolderColor() : field.textColor(), opacity));
     }
     if (field.isCaretShown())
-        drawRect(kWhiteTexture, world, field.caretRect(), withOpacity(field.textColor(), opacity));
+        drawRect(white, world, field.caretRect(), withOpacity(field.textColor(), opacity));
 }
 
 void SceneDrawer::drawProgressBar(ProgressTimer& bar, const AffineTransform& world, std::uint8_t opacity)
@@ -219,7 +293,6 @@ void SceneDrawer::drawParticles(ParticleSystem& particles, const AffineTransform
 {
     const ParticleEmitter* emitter = particles.emitter();
     if (!emitter || emitter->particles().empty()) return;
-    const TextureId id = textureOf(textureCache().get(particles.textureKey()));
     const ParticleConfig& cfg = emitter->config();
     const Blend blend = Blend::custom(static_cast<std::uint32_t>(cfg.blendFuncSource),
                                       static_cast<std::uint32_t>(cfg.blendFuncDestination))
@@ -235,7 +308,7 @@ void SceneDrawer::drawParticles(ParticleSystem& particles, const AffineTransform
                         static_cast<std::uint8_t>(channel(p.color.a) * opacity / 255)};
         const Vertex quad[4] = {vertex(t, -half, -half, 0, 1, c), vertex(t, half, -half, 1, 1, c),
                                 vertex(t, half, half, 1, 0, c), vertex(t, -half, half, 0, 0, c)};
-        backend_.drawQuad(id, blend, quad);
+        put(blend, quad, [&] { return textureOf(particles.texture()); });
     }
 }
 
@@ -264,11 +337,10 @@ void SceneDrawer::drawSkeleton(SkeletonAnimation& skeleton, const AffineTransfor
         }
         const Color4B c{channel(q.color.r), channel(q.color.g), channel(q.color.b),
                         static_cast<std::uint8_t>(channel(q.color.a) * opacity / 255)};
-        const TextureId id = textureOf(page);
         Vertex quad[4];
         for (int k = 0; k < 4; ++k)
             quad[k] = vertex(world, q.x[k], q.y[k], us[k], vs[k], c);
-        backend_.drawQuad(id, BlendMode::Alpha, quad);
+        put(BlendMode::Alpha, quad, [&] { return textureOf(page); });
     }
 }
 
@@ -276,7 +348,6 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
                             bool flipX, bool flipY, Color4B tint, Blend blend)
 {
     if (!texture || !texture->ok || rect.empty()) return;
-    const TextureId id = textureOf(texture);
     float u0 = uv.minX(), u1 = uv.maxX(), v0 = uv.maxY(), v1 = uv.minY(); // v0 at the bottom edge
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
@@ -284,7 +355,7 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
                             vertex(world, rect.maxX(), rect.minY(), u1, v0, tint),
                             vertex(world, rect.maxX(), rect.maxY(), u1, v1, tint),
                             vertex(world, rect.minX(), rect.maxY(), u0, v1, tint)};
-    backend_.drawQuad(id, blend, quad);
+    put(blend, quad, [&] { return textureOf(texture); });
 }
 
 void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opacity)
@@ -295,31 +366,27 @@ void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opa
     const Color4B c = withOpacity(Color4B{255, 0, 255, 255}, opacity);
     const Vertex quad[4] = {vertex(world, -kHalf, -kHalf, 0, 1, c), vertex(world, kHalf, -kHalf, 1, 1, c),
                             vertex(world, kHalf, kHalf, 1, 0, c), vertex(world, -kHalf, kHalf, 0, 0, c)};
-    backend_.drawQuad(kWhiteTexture, BlendMode::Alpha, quad);
+    put(BlendMode::Alpha, quad, white);
 }
 
 TextureId SceneDrawer::textureOf(const Texture* texture)
 {
     if (!texture || !texture->ok) return kWhiteTexture;
-    const std::string key = texture->path.empty() ? "mem:" + texture->file : texture->path;
-    if (auto id = backend_.findTexture(key)) return *id;
-    const ImageRGBA* pixels = texture->pixels();
-    if (!pixels) return kWhiteTexture;
-    return backend_.textureFor(key, *pixels);
+    return backend_.textureOf(*texture);
 }
 
-TextureId SceneDrawer::textPicture(const std::string& key, const std::function<ImageRGBA()>& make)
+TextureId SceneDrawer::textPicture(const std::string& key, const std::string& text,
+                                   const std::function<ImageRGBA()>& make)
 {
-    if (auto it = textTextures_.find(key); it != textTextures_.end()) return it->second;
-    // Text changes (a typed name, a counter): keep only a bounded number of pictures alive.
-    if (textTextures_.size() > 256)
+    if (auto it = textTextures_.find(key); it != textTextures_.end())
     {
-        for (auto& [k, id] : textTextures_)
-            backend_.releaseTexture(id);
-        textTextures_.clear();
+        it->second.lastWalk = walks_;
+        return it->second.id;
     }
-    const TextureId id = backend_.createTexture(make());
-    textTextures_[key] = id;
+    // Text changes (a typed name, a counter): keep only a bounded number of pictures alive.
+    if (textTextures_.size() > 256) releaseText([](long) { return true; });
+    const TextureId id = backend_.createTexture(make(), "text \"" + utf8Prefix(text, 24) + "\"");
+    textTextures_[key] = {id, walks_};
     return id;
 }
 
@@ -359,6 +426,11 @@ void installPictureRenderer(RenderBackend* backend)
     setPictureRenderer(
         [](Node* root, int w, int h, const std::string& path)
         { return savePicture(path, w, h, [root](SceneDrawer& d, RenderBackend&) { d.drawTree(root); }); });
+}
+
+bool loseHeadlessPictureContext()
+{
+    return headless().loseContext();
 }
 
 bool saveScreenshot(const std::string& path, int frameW, int frameH,

@@ -25,10 +25,13 @@ class ParticleSystem;
 class SkeletonAnimation;
 struct Texture;
 
+// Text is drawn from pictures the drawer renders once per distinct text and keeps while it is
+// shown: once a scene has left, the text pictures its first walk after that did not draw are given
+// back, as the texture cache does with the pictures no node holds.
 class SceneDrawer
 {
 public:
-    explicit SceneDrawer(RenderBackend& backend) : backend_(backend) {}
+    explicit SceneDrawer(RenderBackend& backend);
     ~SceneDrawer(); // gives back the text pictures it made
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
@@ -50,23 +53,45 @@ private:
     // Free particles are placed in the parent's space.
     void drawParticles(ParticleSystem& particles, const AffineTransform& parentWorld, std::uint8_t opacity);
     void drawSkeleton(SkeletonAnimation& skeleton, const AffineTransform& world, std::uint8_t opacity);
-    // A rectangle of the node's space filled with a texture (whole) tinted by c.
-    void drawRect(TextureId id, const AffineTransform& world, Rect r, Color4B c);
+    // A rectangle of the node's space filled with a texture (whole) tinted by c; the texture is
+    // asked for only when the rectangle shows.
+    template <class TextureFn>
+    void drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c);
+    template <class TextureFn> void put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture);
     void drawPlaceholder(const AffineTransform& world, std::uint8_t opacity);
     void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
                    bool flipY, Color4B tint, Blend blend);
     TextureId textureOf(const Texture* texture);
-    TextureId textPicture(const std::string& key, const std::function<ImageRGBA()>& make);
+    TextureId textPicture(const std::string& key, const std::string& text,
+                          const std::function<ImageRGBA()>& make);
+    void beginWalk();
+    void endWalk();
+    void releaseText(const std::function<bool(long lastWalk)>& which);
+
+    struct TextPicture
+    {
+        TextureId id;
+        long lastWalk; // the walk that last drew it
+    };
 
     RenderBackend& backend_;
     bool inStencil_ = false;
     // Text pictures by content: rendered once per distinct text, font, size and layout.
-    std::unordered_map<std::string, TextureId> textTextures_;
+    std::unordered_map<std::string, TextPicture> textTextures_;
+    std::uint32_t generation_; // the backend's context the text pictures were made in
+    long scenesLeftSeen_;      // the director's count of scenes that have left, at the last walk
+    long walks_ = 0;
+    bool sweepText_ = false; // a scene has left: this walk's text is what stays
 };
 
 // Makes the game's pictures (render-to-texture, screenshots) through `backend` (a window's
 // renderer), or, with none, through a headless EGL context made when first needed.
 void installPictureRenderer(RenderBackend* backend = nullptr);
+// Loses the headless context pictures are drawn in (made when the first was wanted) and carries on
+// in a new one, as an Android app sent to the background may: the next picture decodes its
+// pictures from their files again. False when there was none to lose. A window's renderer is its
+// host's to lose.
+bool loseHeadlessPictureContext();
 // Writes the frame as the director would show it now as a PNG of frameW × frameH (screenshots
 // asked on the command line), with what the host draws over the game (`overTheGame`, in design
 // space) on top. Headless without a context: a warning and a transparent picture.

@@ -63,8 +63,21 @@ RenderBackend* HeadlessRenderer::backend()
         }
         if (!renderer_) warnOnce("no headless OpenGL ES context: " + failure_);
     }
-    if (renderer_) context_->makeCurrent();
+    if (!context_) return nullptr;
+    context_->makeCurrent();
     return renderer_.get();
+}
+
+bool HeadlessRenderer::loseContext()
+{
+    if (!renderer_ || !context_) return false;
+    context_.reset(); // its objects go with it, as a lost context's do
+    context_ = EglContext::create(1, 1, &failure_);
+    // Without a new context the renderer only forgets what it had, and draws nothing from then on.
+    if (renderer_->contextLost(context_ ? &failure_ : nullptr) && context_) return true;
+    warnOnce("no headless OpenGL ES context after losing one: " + failure_);
+    context_.reset();
+    return false;
 }
 
 bool HeadlessRenderer::saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW,

@@ -38,6 +38,12 @@ public:
     RenderBackend* backend();
     const std::string& failure() const { return failure_; }
 
+    // What an app sent to the background may suffer, on purpose: the context is destroyed with
+    // every GL object in it, a new one is made and the renderer carries on in it (pictures are
+    // decoded from their files again when next drawn). False where there was no context to lose or
+    // no new one could be made (then there is no renderer from then on).
+    bool loseContext();
+
     // saveFrameAsPng through this renderer, or its transparent fallback.
     bool saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW, float designH,
                         const DrawFrame& draw, std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/media/DrawStats.h"
 #include "engine/platform/Services.h"
 
 #include <cmath>
@@ -161,6 +162,16 @@ ordered dumpState()
     for (const Warning& w : warnings())
         warned.push_back({{"t", w.t}, {"text", w.text}});
     out["warnings"] = std::move(warned);
+
+    // What drawing holds and costs: decoded pixels on the renderers and in memory, and the last
+    // drawn frame (none headless without pictures).
+    const HeldSummary held = heldPixels();
+    ordered largest = ordered::array();
+    for (const HeldPicture& p : held.largest)
+        largest.push_back({{"file", p.name}, {"bytes", p.bytes}});
+    out["textures"] = {{"count", held.count}, {"bytes", held.bytes}, {"largest", std::move(largest)}};
+    const FrameCost cost = lastFrameDrawn();
+    out["render"] = {{"draw_calls", cost.drawCalls}, {"quads", cost.quads}};
 
     out["tree"] = running ? describeTree(*running) : ordered(nullptr);
     return out;

@@ -1,7 +1,7 @@
 #pragma once
 // The state dump: one JSON object with the engine's time, the running scene's tree, the game's
-// globals, the services' records and the warnings. Tests, scripted runs and the autoplay player all
-// read this one structure.
+// globals, the services' records, the warnings, and what drawing holds and costs. Tests, scripted runs and
+// the autoplay player all read this one structure.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>

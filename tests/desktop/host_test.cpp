@@ -312,10 +312,10 @@ TEST(Dump, FieldsInTheirOrderWithShortNumbersAndChildrenInDrawingOrder)
     std::vector<std::string> keys;
     for (const auto& [k, v] : d.items())
         keys.push_back(k);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"time", "frame", "scene", "transitioning", "dispatcher_enabled",
-                                        "window", "frame_size", "globals", "store", "audio", "host_calls",
-                                        "ads", "review", "message_boxes", "urls", "warnings", "tree"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "transitioning", "dispatcher_enabled",
+                                              "window", "frame_size", "globals", "store", "audio",
+                                              "host_calls", "ads", "review", "message_boxes", "urls",
+                                              "warnings", "textures", "render", "tree"}));
     EXPECT_EQ(d["frame"], 3);
     EXPECT_EQ(d["globals"]["music"], 1);
     const auto& children = d["tree"]["children"][0]["children"];

@@ -179,8 +179,10 @@ TEST_F(MediaNodes, AMissingEffectNeverEmitsAndTexturesComeFromFileOrFromTheEmbed
     // The embedded picture is used when the named one is nowhere; it is in the cache under its key.
     ASSERT_NE(embedded->texture(), nullptr);
     EXPECT_EQ(textureCache().get(embedded->textureKey()), embedded->texture());
-    ASSERT_NE(embedded->texture()->pixels(), nullptr);
+    ASSERT_TRUE(embedded->texture()->decode().has_value());
     EXPECT_GT(embedded->texture()->size.width, 0);
+    EXPECT_EQ(ParticleSystem::create("particles/embedded.plist")->texture(), embedded->texture())
+        << "every system of one file draws the one picture, kept once";
 
     // A named picture found nowhere, with nothing embedded, is reported by the cache.
     writeImage("sparkle.png", 8, 8);

@@ -68,7 +68,7 @@ TEST_F(MediaNodes, MissingOrBrokenImagesComeUpEmptyWithOneWarningEach)
         EXPECT_EQ(second->contentSize(), Size(0, 0));
         ASSERT_NE(first->texture(), nullptr);
         EXPECT_FALSE(first->texture()->ok);
-        EXPECT_EQ(first->texture()->pixels(), nullptr);
+        EXPECT_FALSE(first->texture()->decode().has_value());
         EXPECT_EQ(warningsAbout(c.file), std::vector<std::string>{c.warning});
     }
     AutoreleasePool::drain();
@@ -88,16 +88,18 @@ TEST_F(MediaNodes, PixelsAreDecodedOnlyWhenAskedAndABrokenBodyIsReportedOnce)
 
     const Texture* good = textureCache().get("good.png");
     ASSERT_TRUE(good->ok);
-    const ImageRGBA* pixels = good->pixels();
-    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(good->decodeCount(), 0) << "knowing the size decodes nothing";
+    const auto pixels = good->decode();
+    ASSERT_TRUE(pixels.has_value());
     EXPECT_EQ(pixels->width, 4);
     EXPECT_EQ(pixels->height, 3);
     EXPECT_EQ(pixels->pixels.front(), 77);
+    EXPECT_EQ(good->decodeCount(), 1);
 
     const Texture* body = textureCache().get("body.png");
     EXPECT_EQ(body->size.width, 64); // the header is fine: logic sees the right size
-    EXPECT_EQ(body->pixels(), nullptr);
-    EXPECT_EQ(body->pixels(), nullptr);
+    EXPECT_FALSE(body->decode().has_value());
+    EXPECT_FALSE(body->decode().has_value());
     EXPECT_EQ(warningsAbout("body.png").size(), 1u);
 
     // Pictures made in memory are found under their key.
@@ -105,8 +107,9 @@ TEST_F(MediaNodes, PixelsAreDecodedOnlyWhenAskedAndABrokenBodyIsReportedOnce)
     textureCache().add("made-in-memory", made);
     const Texture* t = textureCache().get("made-in-memory");
     EXPECT_TRUE(t->ok);
-    ASSERT_NE(t->pixels(), nullptr);
-    EXPECT_EQ(t->pixels()->pixels, made.pixels);
+    const auto kept = t->decode();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->pixels, made.pixels);
 }
 
 TEST_F(MediaNodes, ASpriteKeepsItsPictureWhenTheCacheIsCleared)
@@ -116,8 +119,9 @@ TEST_F(MediaNodes, ASpriteKeepsItsPictureWhenTheCacheIsCleared)
     textureCache().clear();
     ASSERT_NE(sprite->texture(), nullptr);
     EXPECT_EQ(sprite->texture()->size.width, 5);
-    ASSERT_NE(sprite->texture()->pixels(), nullptr);
-    EXPECT_EQ(sprite->texture()->pixels()->height, 6);
+    const auto pixels = sprite->texture()->decode();
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->height, 6);
     AutoreleasePool::drain();
 }
 

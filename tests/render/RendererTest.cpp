@@ -8,10 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/media/DrawStats.h"
 #include "engine/media/Image.h"
+#include "engine/media/TextureCache.h"
 #include "engine/render/EglContext.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderBackend.h"
@@ -96,6 +100,29 @@ std::string tempPath(const std::string& name)
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
+
+// Pictures written as PNG files where the texture cache finds them, for as long as this lives.
+class PictureFiles
+{
+public:
+    explicit PictureFiles(const std::vector<std::pair<std::string, ImageRGBA>>& pictures)
+    {
+        std::filesystem::create_directories(dir_);
+        for (const auto& [name, image] : pictures)
+            EXPECT_TRUE(writePng((dir_ / name).string(), image));
+        fileUtils().setSearchPaths({dir_.string()});
+    }
+    ~PictureFiles()
+    {
+        textureCache().clear();
+        fileUtils().setSearchPaths({});
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_ =
+        std::filesystem::temp_directory_path() / ("mediplume_render_pictures_" + std::to_string(::getpid()));
+};
 
 // One headless context for the whole suite: making one per test would only repeat driver start-up.
 class GlRendererTest : public testing::Test
@@ -377,8 +404,8 @@ TEST_F(GlRendererTest, BatchesRunsAndCountsAsTheNullBackendDoes)
     for (int i = 0; i < 4; ++i)
     {
         const ImageRGBA image = picture(1, 1, {{i * 60, 255, 0, 255}});
-        glTextures.push_back(r().textureFor("batch" + std::to_string(i), image));
-        nullTextures.push_back(null.textureFor("batch" + std::to_string(i), image));
+        glTextures.push_back(r().createTexture(image));
+        nullTextures.push_back(null.createTexture(image));
     }
     struct Case
     {
@@ -406,18 +433,20 @@ TEST_F(GlRendererTest, BatchesRunsAndCountsAsTheNullBackendDoes)
     }
 }
 
-TEST_F(GlRendererTest, TexturesAreSharedByKeyAndReleasedSafely)
+TEST_F(GlRendererTest, APictureIsDecodedOnceForOneSharedTextureAndReleasedSafely)
 {
-    const ImageRGBA green = picture(1, 1, {kGreen});
-    const TextureId a = r().textureFor("ball.png", green);
-    EXPECT_EQ(r().textureFor("ball.png", picture(1, 1, {kRed})), a) << "the first image made for a key stays";
-    EXPECT_EQ(r().findTexture("ball.png"), a);
-    EXPECT_NE(r().createTexture(green), a) << "own textures are never shared";
-    EXPECT_FALSE(r().findTexture("never.png").has_value());
+    PictureFiles files({{"ball.png", picture(1, 1, {kGreen})}});
+    const std::shared_ptr<const Texture> ball = textureCache().share("ball.png");
+    const TextureId a = r().textureOf(*ball);
+    ASSERT_NE(a, kWhiteTexture);
+    EXPECT_EQ(r().textureOf(*ball), a) << "one texture for a picture";
+    EXPECT_EQ(ball->decodeCount(), 1) << "decoded once, for its upload";
+    EXPECT_NE(r().createTexture(picture(1, 1, {kGreen})), a) << "own textures are never shared";
+    EXPECT_EQ(r().textureOf(*textureCache().get("never.png")), kWhiteTexture);
 
     EXPECT_EQ(r().createTexture(ImageRGBA{}), kWhiteTexture);
     EXPECT_EQ(r().createTexture(ImageRGBA{4, 4, std::vector<std::uint8_t>(10)}), kWhiteTexture);
-    EXPECT_EQ(warnings().size(), 2u) << "malformed images are reported";
+    EXPECT_EQ(warnings().size(), 3u) << "the missing file and the malformed images are reported";
 
     // A quad batched with a texture that is then released still draws (as its last state).
     const ImageRGBA image = frame(64, 48,
@@ -431,8 +460,52 @@ TEST_F(GlRendererTest, TexturesAreSharedByKeyAndReleasedSafely)
                                   });
     EXPECT_TRUE(near(atDesign(image, 100, 100), kGreen));
     EXPECT_TRUE(near(atDesign(image, 900, 100), kBlue));
-    EXPECT_FALSE(r().findTexture("ball.png").has_value());
-    EXPECT_NE(r().textureFor("ball.png", picture(1, 1, {kRed})), kWhiteTexture);
+    // Drawn again after its release, the picture is decoded from its file again.
+    EXPECT_NE(r().textureOf(*ball), kWhiteTexture);
+    EXPECT_EQ(ball->decodeCount(), 2);
+}
+
+TEST_F(GlRendererTest, PicturesTheCacheLetGoLoseTheirTexturesAtTheNextFrame)
+{
+    PictureFiles files({{"kept.png", picture(2, 2, {kRed, kRed, kRed, kRed})},
+                        {"gone.png", picture(4, 4, std::vector<Rgba>(16, kBlue))}});
+    std::shared_ptr<const Texture> kept = textureCache().share("kept.png");
+    std::shared_ptr<const Texture> gone = textureCache().share("gone.png");
+    const std::size_t textures = r().textureCount();
+    const std::size_t held = heldPixels().bytes;
+    const TextureId keptId = r().textureOf(*kept);
+    r().textureOf(*gone);
+    EXPECT_EQ(r().textureCount(), textures + 2);
+    EXPECT_EQ(heldPixels().bytes, held + 2 * 2 * 4 + 4 * 4 * 4) << "each texture's pixels counted once";
+
+    gone.reset(); // no node holds it any more
+    EXPECT_EQ(textureCache().releaseUnused(), 1u);
+    EXPECT_EQ(r().textureCount(), textures + 2) << "released between frames, not in the middle of one";
+    const ImageRGBA image =
+        frame(64, 48, [&](RenderBackend& b) { rect(b, 0, 0, 1024, 768, kWhite, keptId); });
+    EXPECT_EQ(r().textureCount(), textures + 1);
+    EXPECT_EQ(heldPixels().bytes, held + 2 * 2 * 4);
+    EXPECT_TRUE(near(atDesign(image, 500, 400), kRed)) << "the picture still held keeps its texture";
+    EXPECT_EQ(r().textureOf(*kept), keptId);
+    EXPECT_EQ(kept->decodeCount(), 1);
+}
+
+TEST_F(GlRendererTest, APictureNotDrawnForAWhileLosesItsTextureAndIsDecodedAgainWhenDrawn)
+{
+    PictureFiles files({{"panel.png", picture(2, 1, {kGreen, kGreen})}});
+    const std::shared_ptr<const Texture> panel = textureCache().share("panel.png");
+    const std::size_t textures = r().textureCount();
+    frame(16, 12, [&](RenderBackend& b) { rect(b, 0, 0, 1024, 768, kWhite, b.textureOf(*panel)); });
+    EXPECT_EQ(r().textureCount(), textures + 1);
+    for (long i = 0; i < PictureTextures::kIdleFrames; ++i)
+        frame(16, 12, [](RenderBackend&) {});
+    EXPECT_EQ(r().textureCount(), textures + 1) << "kept through kIdleFrames frames without it";
+    frame(16, 12, [](RenderBackend&) {});
+    EXPECT_EQ(r().textureCount(), textures) << "released after them, though a node still holds it";
+    const ImageRGBA image =
+        frame(16, 12, [&](RenderBackend& b) { rect(b, 0, 0, 1024, 768, kWhite, b.textureOf(*panel)); });
+    EXPECT_TRUE(near(atDesign(image, 500, 400), kGreen));
+    EXPECT_EQ(panel->decodeCount(), 2) << "decoded again from its file";
 }
 
 TEST_F(GlRendererTest, TrianglesDrawAndMalformedOnesAreDropped)

@@ -1,7 +1,9 @@
 // The node tree drawn headless and read back: known pixels at chosen points.
 #include "engine/render/SceneDrawer.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/media/ClippingNode.h"
+#include "engine/media/DrawStats.h"
 #include "engine/media/Image.h"
 #include "engine/media/Label.h"
 #include "engine/media/ParticleSystem.h"
@@ -10,7 +12,10 @@
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TextField.h"
+#include "engine/media/TextureCache.h"
+#include "engine/render/HeadlessWindow.h"
 #include "engine/render/Screenshot.h"
+#include "engine/testing/Dump.h"
 #include "engine/testing/TestDriver.h"
 
 #include <filesystem>
@@ -260,4 +265,179 @@ TEST_F(SceneDrawing, AnAttachedTextFieldDrawsItsBlinkingCaretAfterItsText)
     EXPECT_EQ(inkIn(shot(), typedCaret), 0) << "the detached field shows none";
     EXPECT_GT(inkIn(shot(), caretIn(blank)), 10);
     EXPECT_EQ(blank->contentSize(), Size(0, 0)) << "the caret is no part of its size";
+}
+
+namespace
+{
+// What the renderers hold of one picture, by its name in the dump's list.
+std::size_t heldBytesOf(const std::string& name)
+{
+    for (const HeldPicture& p : heldPixels(1000).largest)
+        if (p.name == name) return p.bytes;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SceneDrawing, PicturesAreDecodedOnceAndTheOldScenesGoOnceItHasFadedOut)
+{
+    HeadlessWindow screen;
+    if (!screen.available()) GTEST_SKIP() << "no headless OpenGL ES context";
+    ASSERT_TRUE(writePng((dir_ / "old.png").string(), solid(40, 30, {255, 0, 0, 255})));
+    ASSERT_TRUE(writePng((dir_ / "new.png").string(), solid(20, 10, {0, 255, 0, 255})));
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    auto sceneWith = [&](const std::string& image, const std::string& text)
+    {
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::create(image);
+        sprite->setPosition(300, 300);
+        scene->addChild(sprite);
+        Sprite* shared = Sprite::create("blue.png"); // in both scenes: it stays
+        shared->setPosition(700, 300);
+        scene->addChild(shared);
+        Label* label = Label::createWithTTF(text, font, 40);
+        label->setPosition(500, 600);
+        scene->addChild(label);
+        return scene;
+    };
+    driver.start(sceneWith("old.png", "Before"));
+    auto frames = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            driver.tick();
+            screen.draw(256, 192);
+        }
+    };
+    frames(3);
+    const Texture* old = textureCache().get("old.png");
+    EXPECT_EQ(old->decodeCount(), 1) << "drawn in every frame, decoded once";
+    EXPECT_EQ(heldBytesOf("old.png"), 40u * 30 * 4) << "held once, on the renderer, not also in memory";
+    EXPECT_GT(heldBytesOf("text \"Before\""), 0u);
+
+    // A 1 s fade: the old scene shows for its first half and leaves at its end.
+    director().replaceScene(sceneWith("new.png", "After"), 1.0);
+    frames(40);
+    ASSERT_TRUE(director().isTransitioning());
+    EXPECT_EQ(heldBytesOf("old.png"), 40u * 30 * 4) << "kept while the old scene has not left";
+    EXPECT_EQ(heldBytesOf("new.png"), 20u * 10 * 4) << "the new scene shows in the fade's second half";
+    frames(25);
+    ASSERT_FALSE(director().isTransitioning());
+    EXPECT_EQ(heldBytesOf("old.png"), 0u) << "let go once the old scene has left";
+    EXPECT_EQ(heldBytesOf("text \"Before\""), 0u);
+    EXPECT_EQ(heldBytesOf("new.png"), 20u * 10 * 4);
+    EXPECT_GT(heldBytesOf("text \"After\""), 0u);
+    EXPECT_EQ(heldBytesOf("blue.png"), 100u * 100 * 4) << "what the new scene shows too stays";
+    EXPECT_EQ(textureCache().get("blue.png")->decodeCount(), 1);
+}
+
+TEST_F(SceneDrawing, ASceneIsDrawnTheSameAfterItsContextWasLost)
+{
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
+    namespace fs = std::filesystem;
+    const fs::path data = MEDIPLUME_TEST_DATA;
+    fs::copy_file(data / "skeleton" / "germ_object_skins.json", dir_ / "germ.json");
+    fs::copy_file(data / "skeleton" / "germ.atlas", dir_ / "germ.atlas");
+    ASSERT_TRUE(writePng((dir_ / "germ.png").string(), solid(256, 128, {200, 0, 200, 255})));
+    ASSERT_TRUE(writePng((dir_ / "germ2.png").string(), solid(64, 64, {200, 0, 200, 180})));
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create({30, 60, 90, 255}));
+    Sprite* blue = Sprite::create("blue.png");
+    blue->setPosition(200, 200);
+    blue->setRotation(30);
+    scene->addChild(blue);
+    Sprite* hole = Sprite::create("hole.png");
+    hole->setPosition(600, 300);
+    ClippingNode* clip = ClippingNode::create(hole);
+    clip->setInverted(true);
+    clip->addChild(LayerColor::create({255, 200, 0, 255}, 400, 300));
+    scene->addChild(clip);
+    Label* label = Label::createWithTTF("Again", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 50);
+    label->setPosition(300, 650);
+    scene->addChild(label);
+    auto* skeleton = SkeletonAnimation::createWithJsonFile("germ.json", "germ.atlas");
+    skeleton->setPosition(800, 500);
+    scene->addChild(skeleton);
+    driver.start(scene);
+    driver.tick();
+
+    const ImageRGBA before = shot();
+    ASSERT_TRUE(loseHeadlessPictureContext());
+    const ImageRGBA after = shot();
+    ASSERT_EQ(after.width, before.width);
+    EXPECT_TRUE(after.pixels == before.pixels) << "every pixel as before";
+    EXPECT_EQ(blue->texture()->decodeCount(), 2) << "decoded from its file again after the loss";
+    EXPECT_EQ(heldBytesOf("blue.png"), 100u * 100 * 4) << "held once: the lost one is forgotten";
+    for (const Warning& w : warnings())
+        EXPECT_NE(w.text.find("germ.json"), std::string::npos)
+            << "only the skeleton's unread keys: " << w.text;
+}
+
+TEST_F(SceneDrawing, TheDumpTellsWhatDrawingHoldsAndWhatTheLastFrameCost)
+{
+    if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
+    ASSERT_TRUE(writePng((dir_ / "big.png").string(), solid(200, 100, {0, 0, 0, 255})));
+    Scene* scene = Scene::create();
+    for (const char* image : {"big.png", "blue.png", "blue.png"})
+        scene->addChild(Sprite::create(image));
+    scene->addChild(LayerColor::create({0, 0, 0, 128}));
+    driver.start(scene);
+    driver.tick();
+    shot();
+
+    const nlohmann::ordered_json d = dumpState();
+    const HeldSummary held = heldPixels();
+    EXPECT_EQ(d["textures"]["count"], held.count);
+    EXPECT_EQ(d["textures"]["bytes"], held.bytes);
+    ASSERT_GE(d["textures"]["largest"].size(), 2u);
+    EXPECT_EQ(d["textures"]["largest"][0]["file"], "big.png") << d["textures"].dump();
+    EXPECT_EQ(d["textures"]["largest"][0]["bytes"], 200 * 100 * 4);
+    EXPECT_EQ(d["textures"]["largest"][1]["file"], "blue.png");
+    // big | blue blue (one batch) | the colour layer on the white texture.
+    EXPECT_EQ(d["render"]["draw_calls"], 3);
+    EXPECT_EQ(d["render"]["quads"], 4);
+}
+
+TEST_F(SceneDrawing, WhatNoOneCanSeeIsNeitherSentNorDecoded)
+{
+    HeadlessWindow screen;
+    if (!screen.available()) GTEST_SKIP() << "no headless OpenGL ES context";
+    for (const char* name : {"parked.png", "clear.png", "flat.png", "stencil.png"})
+        ASSERT_TRUE(writePng((dir_ / name).string(), solid(100, 100, {255, 0, 0, 255})));
+    Scene* scene = Scene::create();
+    Sprite* shown = Sprite::create("blue.png");
+    shown->setPosition(200, 200);
+    scene->addChild(shown);
+    Sprite* parked = Sprite::create("parked.png"); // where scenes put what must be out of sight
+    parked->setPosition(100000000, 100000000);
+    scene->addChild(parked);
+    Sprite* clear = Sprite::create("clear.png");
+    clear->setPosition(500, 500);
+    clear->setOpacity(0);
+    scene->addChild(clear);
+    Sprite* flat = Sprite::create("flat.png"); // a panel shrunk to nothing until it opens
+    flat->setPosition(300, 500);
+    flat->setScale(0);
+    scene->addChild(flat);
+    // A stencil counts its geometry whatever its opacity: the content shows through its square.
+    Sprite* stencil = Sprite::create("stencil.png");
+    stencil->setOpacity(0);
+    stencil->setPosition(800, 200);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(LayerColor::create({0, 255, 0, 255}));
+    scene->addChild(clip);
+    driver.start(scene);
+    driver.tick();
+    ImageRGBA img;
+    ASSERT_TRUE(screen.draw(512, 384, &img));
+
+    EXPECT_EQ(parked->texture()->decodeCount(), 0);
+    EXPECT_EQ(clear->texture()->decodeCount(), 0);
+    EXPECT_EQ(flat->texture()->decodeCount(), 0);
+    EXPECT_EQ(stencil->texture()->decodeCount(), 1);
+    EXPECT_EQ(lastFrameDrawn().quads, 3) << "the shown sprite, the stencil and the clipped layer";
+    expectColour(at(img, 200, 200), {0, 0, 255, 255}, "the shown sprite");
+    expectColour(at(img, 800, 200), {0, 255, 0, 255}, "through the transparent stencil");
+    expectColour(at(img, 600, 400), {0, 0, 0, 0}, "beside the stencil");
+    expectColour(at(img, 500, 500), {0, 0, 0, 0}, "under the transparent sprite");
 }

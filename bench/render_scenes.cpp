@@ -1,0 +1,176 @@
+// The game's scenes drawn by the real renderer (headless EGL on the same Mesa as the window): the
+// title, the chooser and every surgery the game has built (from its registry), each at its busiest
+// frame, in ms per frame against the 16.7 ms budget of 60 frames a second.
+//
+// First the built-in player plays every built surgery through from the title (one run, a fixed
+// seed), every frame drawn as a window draws it. For each scene that finds the frame with the most
+// draw calls (most quads among equals) and what the renderer held then and at most. Then each of
+// those frames is played to again (the same seed gives the same frames) and drawn over and over at
+// 1024 x 768, every draw finished on the GPU before the clock stops.
+//
+// Counters: draw_calls and quads of the timed frame, budget_share (its time over 16.7 ms),
+// held_mb (decoded pixels held when it was drawn), peak_held_mb (the most the scene ever held), frame
+// (its number in the run).
+#include "tools/autoplay/AutoPlayer.h"
+#include "tools/autoplay/HeadlessGame.h"
+
+#include "game/surgery/Surgeries.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/media/DrawStats.h"
+#include "engine/render/HeadlessWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kSeed = 5;
+constexpr int kFrameW = 1024, kFrameH = 768;
+constexpr double kBudgetMs = 1000.0 / 60;
+
+struct Scene
+{
+    std::string label;      // "title", "chooser", or the surgery's name
+    std::string sceneClass; // the class the dump names its layer by
+};
+
+// The title, the chooser and every surgery the player can play through, by the registry.
+std::vector<Scene> scenesToTime()
+{
+    std::vector<Scene> scenes = {{"title", "Main_Screen"}, {"chooser", "Level_Screen"}};
+    for (const std::string& name : autoplay::playableSurgeries())
+        if (const game::SurgeryEntry* entry = game::surgeryNamed(name))
+            scenes.push_back({name, entry->sceneClass});
+    return scenes;
+}
+
+struct Busiest
+{
+    long frame = -1;
+    int drawCalls = 0;
+    int quads = 0;
+    std::size_t heldBytes = 0;     // when that frame was drawn
+    std::size_t peakHeldBytes = 0; // the most while the scene was shown
+};
+
+// The running scene's class, empty during a fade (two scenes share its frames).
+std::string shownScene()
+{
+    const engine::Scene* s = engine::director().runningScene();
+    return s && !engine::director().isTransitioning() ? s->mainLayerClass() : std::string();
+}
+
+struct Run
+{
+    autoplay::HeadlessGame game{MEDIPLUME_ASSETS_DIR, kSeed};
+    engine::Random random{kSeed};
+    autoplay::AutoPlayer player{autoplay::PlayerConfig{}, game.input(), random};
+};
+
+std::map<std::string, Busiest>& busiest()
+{
+    static std::map<std::string, Busiest> found;
+    return found;
+}
+
+std::string& scanFailure()
+{
+    static std::string why;
+    return why;
+}
+
+// One run through every playable surgery, drawn frame by frame (small: what a frame holds and the
+// calls it makes do not depend on its size).
+void scan(engine::HeadlessWindow& screen)
+{
+    Run run;
+    for (long frame = 0; run.player.step(); ++frame)
+    {
+        run.game.tick();
+        screen.draw(256, 192);
+        const std::string scene = shownScene();
+        if (scene.empty()) continue;
+        Busiest& b = busiest()[scene];
+        const std::size_t held = engine::heldPixels().bytes;
+        b.peakHeldBytes = std::max(b.peakHeldBytes, held);
+        const engine::FrameCost cost = engine::lastFrameDrawn();
+        if (cost.drawCalls > b.drawCalls || (cost.drawCalls == b.drawCalls && cost.quads > b.quads))
+            b = {frame, cost.drawCalls, cost.quads, held, b.peakHeldBytes};
+    }
+    if (!run.player.succeeded()) scanFailure() = run.player.report();
+}
+
+void BM_DrawBusiestFrame(benchmark::State& state, engine::HeadlessWindow* screen, Scene scene)
+{
+    const auto found = busiest().find(scene.sceneClass);
+    if (!scanFailure().empty() || found == busiest().end())
+    {
+        state.SkipWithError(("the run did not show the " + scene.label + ": " + scanFailure()).c_str());
+        return;
+    }
+    const Busiest b = found->second;
+    Run run;
+    for (long frame = 0; frame <= b.frame && run.player.step(); ++frame)
+        run.game.tick();
+    if (shownScene() != scene.sceneClass)
+    {
+        state.SkipWithError(("the same run did not come back to the " + scene.label).c_str());
+        return;
+    }
+    screen->draw(kFrameW, kFrameH); // the scene's pictures uploaded before the clock runs
+    screen->finish();
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        screen->draw(kFrameW, kFrameH);
+        screen->finish();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        seconds += took;
+    }
+    const double ms =
+        1000 * seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const engine::FrameCost cost = engine::lastFrameDrawn();
+    state.counters["draw_calls"] = cost.drawCalls;
+    state.counters["quads"] = cost.quads;
+    state.counters["budget_share"] = ms / kBudgetMs;
+    state.counters["held_mb"] = static_cast<double>(b.heldBytes) / 1e6;
+    state.counters["peak_held_mb"] = static_cast<double>(b.peakHeldBytes) / 1e6;
+    state.counters["frame"] = static_cast<double>(b.frame);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    engine::setLogLevel(engine::LogLevel::Warning);
+    auto screen = std::make_unique<engine::HeadlessWindow>();
+    if (!screen->available())
+    {
+        std::fprintf(stderr, "no headless OpenGL ES context: %s\n", screen->failure().c_str());
+        return 1;
+    }
+    scan(*screen);
+    for (const Scene& scene : scenesToTime())
+        benchmark::RegisterBenchmark(("BM_DrawBusiestFrame/" + scene.label).c_str(), BM_DrawBusiestFrame,
+                                     screen.get(), scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->MinTime(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    screen.reset();
+    engine::director().reset();
+    return 0;
+}

@@ -30,7 +30,7 @@ public:
     // The renderer, its context current; null where none can be made.
     RenderBackend* backend() { return renderer_.backend(); }
     // Loses the context and carries on in a new one (see HeadlessRenderer::loseContext).
-    bool loseContext() { return renderer_.loseContext(); }
+    ContextLoss loseContext() { return renderer_.loseContext(); }
 
 private:
     HeadlessRenderer renderer_;

@@ -428,7 +428,7 @@ void installPictureRenderer(RenderBackend* backend)
         { return savePicture(path, w, h, [root](SceneDrawer& d, RenderBackend&) { d.drawTree(root); }); });
 }
 
-bool loseHeadlessPictureContext()
+ContextLoss loseHeadlessPictureContext()
 {
     return headless().loseContext();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Screenshot.h"
 
 #include <functional>
 #include <memory>
@@ -89,9 +90,8 @@ private:
 void installPictureRenderer(RenderBackend* backend = nullptr);
 // Loses the headless context pictures are drawn in (made when the first was wanted) and carries on
 // in a new one, as an Android app sent to the background may: the next picture decodes its
-// pictures from their files again. False when there was none to lose. A window's renderer is its
-// host's to lose.
-bool loseHeadlessPictureContext();
+// pictures from their files again. A window's renderer is its host's to lose.
+ContextLoss loseHeadlessPictureContext();
 // Writes the frame as the director would show it now as a PNG of frameW × frameH (screenshots
 // asked on the command line), with what the host draws over the game (`overTheGame`, in design
 // space) on top. Headless without a context: a warning and a transparent picture.

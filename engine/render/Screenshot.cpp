@@ -68,16 +68,16 @@ RenderBackend* HeadlessRenderer::backend()
     return renderer_.get();
 }
 
-bool HeadlessRenderer::loseContext()
+ContextLoss HeadlessRenderer::loseContext()
 {
-    if (!renderer_ || !context_) return false;
+    if (!renderer_ || !context_) return ContextLoss::NothingToLose;
     context_.reset(); // its objects go with it, as a lost context's do
     context_ = EglContext::create(1, 1, &failure_);
     // Without a new context the renderer only forgets what it had, and draws nothing from then on.
-    if (renderer_->contextLost(context_ ? &failure_ : nullptr) && context_) return true;
+    if (renderer_->contextLost(context_ ? &failure_ : nullptr) && context_) return ContextLoss::CarriedOn;
     warnOnce("no headless OpenGL ES context after losing one: " + failure_);
     context_.reset();
-    return false;
+    return ContextLoss::NoNewContext;
 }
 
 bool HeadlessRenderer::saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW,

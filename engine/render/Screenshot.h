@@ -25,6 +25,14 @@ bool saveFrameAsPng(RenderBackend* backend, const std::string& path, int frameW,
                     float designH, const DrawFrame& draw, std::string* error = nullptr,
                     std::string_view noBackendReason = "no renderer");
 
+// What losing a context on purpose came to.
+enum class ContextLoss
+{
+    NothingToLose, // no context had been made yet
+    CarriedOn,     // lost, and the renderer carries on in a new one
+    NoNewContext,  // lost, and no new one could be made: nothing is drawn from then on
+};
+
 // The renderer of headless runs: an EGL context and a GlRenderer made when first needed, once.
 class HeadlessRenderer
 {
@@ -40,9 +48,8 @@ public:
 
     // What an app sent to the background may suffer, on purpose: the context is destroyed with
     // every GL object in it, a new one is made and the renderer carries on in it (pictures are
-    // decoded from their files again when next drawn). False where there was no context to lose or
-    // no new one could be made (then there is no renderer from then on).
-    bool loseContext();
+    // decoded from their files again when next drawn).
+    ContextLoss loseContext();
 
     // saveFrameAsPng through this renderer, or its transparent fallback.
     bool saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW, float designH,

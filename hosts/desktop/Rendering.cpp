@@ -123,9 +123,29 @@ engine::RenderBackend* WindowRenderer::backend()
     return impl_->renderer.get();
 }
 
+bool WindowRenderer::loseContext()
+{
+    Impl& w = *impl_;
+    SDL_GL_MakeCurrent(w.window, nullptr);
+    SDL_GL_DeleteContext(w.context);
+    w.context = SDL_GL_CreateContext(w.window);
+    std::string error = SDL_GetError();
+    if (w.context)
+    {
+        SDL_GL_MakeCurrent(w.window, w.context);
+        SDL_GL_SetSwapInterval(1);
+        if (w.renderer->contextLost(&error)) return true;
+    }
+    else
+        w.renderer->contextLost(); // forgets what went with the old context; draws nothing from now on
+    engine::log(engine::LogLevel::Warning, "the window shows nothing after losing its context: " + error);
+    return false;
+}
+
 void WindowRenderer::present()
 {
     engine::Director& d = engine::director();
+    if (!impl_->context) return;
     engine::GlRenderer& r = *impl_->renderer;
     // The frame is the window's real size, which SDL's own idea of it may not be.
     const engine::Size frame = d.frameSize(), design = d.winSize();

@@ -32,6 +32,11 @@ public:
 
     // Draws the current frame at the director's frame size and shows it.
     void present();
+    // What an Android app sent to the background may suffer, on purpose: the window's GL context is
+    // deleted with everything in it and a new one made; the renderer carries on in it, decoding
+    // its pictures from their files again. False (the window then stays black) where no new
+    // context can be made.
+    bool loseContext();
     engine::RenderBackend* backend();
 
 private:

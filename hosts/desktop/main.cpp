@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/media/RenderTexture.h"
 #include "engine/platform/Services.h"
+#include "engine/render/SceneDrawer.h"
 #include "game/app/Entry.h"
 #include "hosts/desktop/GameWindow.h"
 #include "hosts/desktop/Rendering.h"
@@ -20,7 +21,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -207,6 +210,22 @@ struct Loop
     std::function<void()> frame;
 };
 
+// When the program started: as early as this file's globals are made, before main.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+
+// Says once, in the log, how long the program took to its first frame (the start-up time).
+void firstFrame(const char* how)
+{
+    static bool said = false;
+    if (said) return;
+    said = true;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProgramStart).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "start-up: first frame %s %.0f ms after the program started", how, ms);
+    engine::logInfo(text);
+}
+
 // Fixed steps as fast as the machine allows, until the run is over or nothing more can happen.
 void runHeadless(Session& session, const InputPort& input, const Loop& loop)
 {
@@ -220,6 +239,7 @@ void runHeadless(Session& session, const InputPort& input, const Loop& loop)
             return;
         }
         loop.frame();
+        firstFrame("stepped");
     }
 }
 
@@ -230,7 +250,7 @@ void runWindow(GameWindow& window, Session& session, InputPort& input, const Loo
     const double step = engine::Director::kFrameStep;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double behind = 0;
+    double behind = step; // the first frame is stepped and shown at once: start-up ends there
     while (!loop.over())
     {
         if (!window.pumpEvents(input) || loop.over()) return;
@@ -248,7 +268,10 @@ void runWindow(GameWindow& window, Session& session, InputPort& input, const Loo
             ++steps;
         }
         if (steps > 0)
+        {
             window.present();
+            firstFrame("shown");
+        }
         else
             SDL_Delay(1);
     }
@@ -306,6 +329,21 @@ int main(int argc, char** argv)
     input.setApplication(app.get());
     app->applicationDidFinishLaunching();
     Session session(o, seed, std::move(in.script), input, screenshot, std::move(player));
+    session.setContextLoser(
+        [&window]
+        {
+            engine::ContextLoss loss = engine::ContextLoss::NothingToLose;
+            if (window && window->renderer())
+                loss = window->renderer()->loseContext() ? engine::ContextLoss::CarriedOn
+                                                         : engine::ContextLoss::NoNewContext;
+            else // headless, the context is the one pictures are drawn in
+                loss = engine::loseHeadlessPictureContext();
+            if (loss == engine::ContextLoss::NothingToLose)
+                engine::logInfo("--lose-context-at: no picture has been drawn yet, so no context is lost");
+            if (loss == engine::ContextLoss::CarriedOn)
+                engine::logInfo("--lose-context-at: the GL context was lost and made again");
+            return loss != engine::ContextLoss::NoNewContext;
+        });
     const Loop loop{[&] { return gSignalled || quitAsked || session.quitRequested() || director.hasEnded(); },
                     [&]
                     {

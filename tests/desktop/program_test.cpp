@@ -105,6 +105,7 @@ TEST(Program, BadOptionsAndScriptLinesExitTwoBeforeAnythingRuns)
         {{"--dump-at", "soon", "d.json"}, nullptr, "--dump-at"},
         {{"--dump-at", "-1", "d.json"}, nullptr, "--dump-at"},
         {{"--screenshot-at", "1"}, nullptr, "--screenshot-at needs"},
+        {{"--lose-context-at", "end"}, nullptr, "--lose-context-at: the time must be seconds"},
         {{"--autoplay=ear,knee"}, nullptr, "unknown surgery 'knee'"},
         {{"--autoplay=ear,ear"}, nullptr, "listed twice"},
         {{"--log-level", "loud"}, nullptr, "--log-level"},
@@ -397,4 +398,39 @@ TEST(Program, HelpListsTheOptionsAndEveryExitStatus)
     ASSERT_NE(statuses, std::string::npos);
     for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "})
         EXPECT_NE(r.out.find(status, statuses), std::string::npos) << status;
+}
+
+namespace
+{
+// The pixels of a PNG the program wrote; empty when it cannot be read.
+std::vector<std::uint8_t> pixelsOf(const std::string& path)
+{
+    const auto image = engine::decodePng(path);
+    return image ? image->pixels : std::vector<std::uint8_t>{};
+}
+} // namespace
+
+TEST(Program, AfterALostContextTheScreenIsDrawnAsWithoutTheLoss)
+{
+    TempDir dir;
+    // The first picture makes the context that is then lost; the second is drawn in the new one.
+    const auto kept = runProgram(headless(
+        dir, {"--screenshot-at", "1", dir / "first.png", "--screenshot-at", "2.5", dir / "kept.png"}));
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.err.find("no headless OpenGL ES context") != std::string::npos)
+        GTEST_SKIP() << "no headless OpenGL ES context";
+    const auto lost =
+        runProgram(headless(dir, {"--screenshot-at", "1", dir / "first.png", "--lose-context-at", "2",
+                                  "--screenshot-at", "2.5", dir / "lost.png"}));
+    ASSERT_EQ(lost.status, 0) << lost.err;
+    EXPECT_NE(lost.err.find("the GL context was lost and made again"), std::string::npos) << lost.err;
+    const std::vector<std::uint8_t> before = pixelsOf(dir / "kept.png");
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(pixelsOf(dir / "lost.png") == before) << "the same picture, every pixel";
+
+    // With no picture drawn yet there is no context to lose: said, and the run goes on.
+    const auto early =
+        runProgram(headless(dir, {"--lose-context-at", "0.5", "--dump-at", "1", dir / "early.json"}));
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.err.find("no picture has been drawn yet"), std::string::npos) << early.err;
 }

@@ -4,6 +4,8 @@
 // show its dialogs only with fonts). Skipped where Xvfb or xdotool is missing.
 #include "Program.h"
 
+#include "engine/media/Image.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -356,4 +358,35 @@ TEST(Window, WithoutAWindowManagerTheFrameKeepsToTheWindowsRealSizeThroughF11)
     ASSERT_FALSE(end.is_discarded()) << result.err;
     EXPECT_EQ(end["frame_size"]["w"], 800);
     EXPECT_EQ(end["frame_size"]["h"], 600);
+}
+
+TEST(Window, AfterALostContextTheWindowDrawsAsWithoutTheLoss)
+{
+    if (!haveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
+    VirtualScreen screen;
+    if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
+    TempDir dir;
+    writeFile(dir / "s.txt", "wait 3\nquit\n");
+    auto run = [&](const std::string& picture, std::vector<std::string> more)
+    {
+        std::vector<std::string> args = {"--seed",          "3",        "--data",
+                                         dir / "data",      "--script", dir / "s.txt",
+                                         "--screenshot-at", "2.5",      dir / picture};
+        args.insert(args.end(), more.begin(), more.end());
+        return runProgram(args, gameOn(screen));
+    };
+    const auto kept = run("kept.png", {});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    // The window has drawn its frames for a second and a half when its context goes.
+    const auto lost = run("lost.png", {"--lose-context-at", "1.5", "--dump-at", "2.5", dir / "lost.json"});
+    ASSERT_EQ(lost.status, 0) << lost.err;
+    EXPECT_NE(lost.err.find("the GL context was lost and made again"), std::string::npos) << lost.err;
+    const auto before = engine::decodePng(dir / "kept.png");
+    const auto after = engine::decodePng(dir / "lost.png");
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(after->pixels == before->pixels) << "the same picture, every pixel";
+    const auto dump = nlohmann::json::parse(readFile(dir / "lost.json"), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_GT(dump["textures"]["bytes"].get<long>(), 1000000) << "the title's pictures are held again";
+    EXPECT_GT(dump["render"]["draw_calls"].get<int>(), 0);
 }

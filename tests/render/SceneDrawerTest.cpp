@@ -362,7 +362,7 @@ TEST_F(SceneDrawing, ASceneIsDrawnTheSameAfterItsContextWasLost)
     driver.tick();
 
     const ImageRGBA before = shot();
-    ASSERT_TRUE(loseHeadlessPictureContext());
+    ASSERT_EQ(loseHeadlessPictureContext(), ContextLoss::CarriedOn);
     const ImageRGBA after = shot();
     ASSERT_EQ(after.width, before.width);
     EXPECT_TRUE(after.pixels == before.pixels) << "every pixel as before";

@@ -123,6 +123,14 @@ TimedOutput timedOutput(const char* name, const std::vector<std::string>& v, con
     return out;
 }
 
+void readContextLoss(Options& o, const std::vector<std::string>& v, const Fail& fail)
+{
+    if (auto s = parseSeconds(v[0]))
+        o.contextLosses.push_back(*s);
+    else
+        fail("--lose-context-at: the time must be seconds of engine time (0 or more), not " + shown(v[0]));
+}
+
 void readLogLevel(Options& o, const std::vector<std::string>& v, const Fail& fail)
 {
     const std::pair<const char*, engine::LogLevel> levels[] = {{"debug", engine::LogLevel::Debug},
@@ -180,6 +188,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, const auto& v, const Fail& fail)
      { o.screenshots.push_back(timedOutput("--screenshot-at", v, fail)); },
      "--screenshot-at T FILE", "write a PNG of the screen at engine time T (T may be end); repeatable"},
+    {"--lose-context-at", Takes::Value, "a time in seconds", readContextLoss, "--lose-context-at T",
+     "lose the GL context at engine time T, as a phone may in the background (before T's outputs)"},
     {"--log-level", Takes::Value, "debug, info, warning or error", readLogLevel, "--log-level LEVEL",
      "debug, info, warning or error (default info)"},
     {"--help", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.help = true; }, "--help",

@@ -35,6 +35,7 @@ struct Options
     std::string ads = "none";
     long monkey = 0;
     std::vector<TimedOutput> dumps, screenshots;
+    std::vector<double> contextLosses; // engine times at which the GL context is lost on purpose
     engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 

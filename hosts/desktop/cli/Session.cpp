@@ -170,7 +170,7 @@ Session::Session(const Options& options, std::uint32_t seed, std::vector<Command
       monkeyRunner_([this]() -> std::optional<Command> { return monkey_ ? monkey_->next() : std::nullopt; },
                     input, actions(), options.monkey > 0),
       player_(std::move(player)), playerDone_(!player_), dumpTaken_(options.dumps.size(), false),
-      screenshotTaken_(options.screenshots.size(), false)
+      screenshotTaken_(options.screenshots.size(), false), contextLost_(options.contextLosses.size(), false)
 {
     if (options.monkey > 0) monkey_.emplace(options.monkey, seed, engine::director().winSize());
 }
@@ -202,6 +202,18 @@ void Session::afterFrame()
         monkeyRunner_.frameTicked();
 
     const double now = engine::director().time();
+    // First, so that what is written at the same moment shows the scene drawn after the loss.
+    for (std::size_t i = 0; i < options_.contextLosses.size(); ++i)
+        if (!contextLost_[i] && now >= options_.contextLosses[i] - kTimeSlack)
+        {
+            contextLost_[i] = true;
+            if (!loseContext_ || !loseContext_())
+            {
+                std::cerr << "mediplume: --lose-context-at " << secondsText(options_.contextLosses[i])
+                          << ": no GL context could be lost and made again\n";
+                ++failures_;
+            }
+        }
     for (std::size_t i = 0; i < options_.dumps.size(); ++i)
         if (!dumpTaken_[i] && !options_.dumps[i].atEnd && now >= options_.dumps[i].seconds - kTimeSlack)
         {
@@ -224,6 +236,8 @@ bool Session::allDone() const
         if (!dumpTaken_[i] && !options_.dumps[i].atEnd) return false;
     for (std::size_t i = 0; i < options_.screenshots.size(); ++i)
         if (!screenshotTaken_[i] && !options_.screenshots[i].atEnd) return false;
+    for (std::size_t i = 0; i < options_.contextLosses.size(); ++i)
+        if (!contextLost_[i]) return false;
     return true;
 }
 
@@ -231,22 +245,27 @@ int Session::finish(Recorder* recorder)
 {
     if (recorder) recorder->finish();
     const double now = engine::director().time();
-    auto missed = [&](const char* option, const TimedOutput& out)
+    // What was asked for at a moment the run never reached.
+    auto missed = [&](const std::string& asked)
     {
-        std::cerr << "mediplume: " << option << " " << secondsText(out.seconds) << " " << out.file
-                  << ": the run ended at engine time " << secondsText(now) << ", before it\n";
+        std::cerr << "mediplume: " << asked << ": the run ended at engine time " << secondsText(now)
+                  << ", before it\n";
         ++failures_;
     };
+    auto output = [](const char* option, const TimedOutput& out)
+    { return std::string(option) + " " + secondsText(out.seconds) + " " + out.file; };
     for (std::size_t i = 0; i < options_.dumps.size(); ++i)
         if (options_.dumps[i].atEnd)
             writeDump(options_.dumps[i].file);
         else if (!dumpTaken_[i])
-            missed("--dump-at", options_.dumps[i]);
+            missed(output("--dump-at", options_.dumps[i]));
     for (std::size_t i = 0; i < options_.screenshots.size(); ++i)
         if (options_.screenshots[i].atEnd)
             writeScreenshot(options_.screenshots[i].file);
         else if (!screenshotTaken_[i])
-            missed("--screenshot-at", options_.screenshots[i]);
+            missed(output("--screenshot-at", options_.screenshots[i]));
+    for (std::size_t i = 0; i < options_.contextLosses.size(); ++i)
+        if (!contextLost_[i]) missed("--lose-context-at " + secondsText(options_.contextLosses[i]));
     return failures_;
 }
 

@@ -64,6 +64,10 @@ public:
     Session(const Options& options, std::uint32_t seed, std::vector<Command> script, InputPort& input,
             std::function<bool(const std::string&)> screenshot, std::unique_ptr<Player> player);
 
+    // What --lose-context-at does: loses the GL context and carries on in a new one; false when it
+    // could not.
+    void setContextLoser(std::function<bool()> lose) { loseContext_ = std::move(lose); }
+
     // Between frames: the script, then the monkey, then the player.
     void beforeFrame();
     // A frame's logic has run (it ticked: frames in the background do not).
@@ -93,12 +97,13 @@ private:
     std::size_t nextCommand_ = 0;
     InputPort& input_;
     std::function<bool(const std::string&)> screenshot_;
+    std::function<bool()> loseContext_;
     std::optional<Monkey> monkey_;
     CommandRunner script_;
     CommandRunner monkeyRunner_;
     std::unique_ptr<Player> player_;
     bool playerDone_;
-    std::vector<bool> dumpTaken_, screenshotTaken_;
+    std::vector<bool> dumpTaken_, screenshotTaken_, contextLost_;
     bool quit_ = false;
     int failures_ = 0;
 };

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the game and starts it: in a window when there is a display,
-# headless otherwise.
+# Installs what building and running the game needs, builds the game alone (no tests, benchmarks
+# or fuzzers) and starts it: in a window when there is a display, headless otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake --preset release
-cmake --build --preset release -j "$(nproc)"
-program=build/release/hosts/desktop/mediplume
+bash tools/install-deps.sh --game
+cmake --preset play
+cmake --build --preset play -j "$(nproc)"
+program=build/play/hosts/desktop/mediplume
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" "$@"
 else

@@ -283,12 +283,18 @@ TEST(Window, SigtermEndsTheProgramWhileTheExitPromptIsOpen)
     const std::string window = findGameWindow(screen, x, y);
     if (!window.empty())
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the title hears keys after 1 s
-        runProgram({"key", "Escape"}, onScreen(screen));
-        for (int i = 0; i < 200 && !promptOpen; ++i)
+        // The title hears keys only after its first second of game time, which a loaded machine may
+        // take long to reach: an Escape it ignored is pressed again, one at a time, each given a few
+        // seconds to bring the prompt up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        for (int press = 0; press < 6 && !promptOpen; ++press)
         {
-            if (windowsNamedMediplume(screen) >= 2) promptOpen = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            runProgram({"key", "Escape"}, onScreen(screen));
+            for (int i = 0; i < 80 && !promptOpen; ++i)
+            {
+                if (windowsNamedMediplume(screen) >= 2) promptOpen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
     }
     const bool opened = promptOpen;

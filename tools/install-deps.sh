@@ -15,6 +15,7 @@ game=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libx11-dev libfreetype-dev
   libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev libdouble-conversion-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1
   lame fonts-dejavu-core fonts-comic-neue
 )

@@ -16,6 +16,12 @@ double clampVolume(double volume)
 }
 } // namespace
 
+StereoGains panGains(double pan)
+{
+    const double p = std::isnan(pan) ? 0.0 : std::clamp(pan, -1.0, 1.0);
+    return {std::min(1.0, 1 - p), std::min(1.0, 1 + p)};
+}
+
 void RecordingAudio::checkFound(const std::string& file) const
 {
     if (resolve_ && !file.empty() && resolve_(file).empty()) warnOnce(file + ": file not found");

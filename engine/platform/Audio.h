@@ -48,6 +48,14 @@ public:
     virtual nlohmann::json toJson() const = 0;
 };
 
+// How loud an effect panned to `pan` is on each side: −1 is the left side alone, 1 the right alone,
+// 0 (and anything that is not a number) both in full; in between the far side fades.
+struct StereoGains
+{
+    double left = 1, right = 1;
+};
+StereoGains panGains(double pan);
+
 struct MusicState
 {
     std::string file; // the last track started; kept after stop

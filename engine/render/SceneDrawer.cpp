@@ -402,21 +402,38 @@ HeadlessRenderer& headless()
     return h;
 }
 
-bool savePicture(const std::string& path, int w, int h,
-                 const std::function<void(SceneDrawer&, RenderBackend&)>& draw)
+using DrawPicture = std::function<void(SceneDrawer&, RenderBackend&)>;
+
+// Through the window's renderer when there is one, else through the headless one.
+ImageRGBA drawPicture(int w, int h, const DrawPicture& draw, std::string_view subject)
 {
     const Size design = director().winSize();
-    auto frame = [&](RenderBackend& b)
+    const DrawFrame frame = [&draw](RenderBackend& b)
     {
         SceneDrawer drawer(b);
         draw(drawer, b);
     };
-    std::string error;
-    bool ok = g_pictureBackend
-                  ? saveFrameAsPng(g_pictureBackend, path, w, h, design.width, design.height, frame, &error)
-                  : headless().saveFrameAsPng(path, w, h, design.width, design.height, frame, &error);
+    return g_pictureBackend
+               ? drawFramePicture(g_pictureBackend, w, h, design.width, design.height, frame, subject)
+               : headless().drawFramePicture(w, h, design.width, design.height, frame, subject);
+}
+
+bool savePicture(const std::string& path, int w, int h, const DrawPicture& draw)
+{
+    std::string error = "its size " + std::to_string(w) + "x" + std::to_string(h) + " is empty";
+    const bool ok = w > 0 && h > 0 && writePng(path, drawPicture(w, h, draw, path), &error);
     if (!ok) warnOnce(path + ": picture not written: " + error);
     return ok;
+}
+
+// The screen as shown, fade included, with what the host draws over the game.
+DrawPicture shownScreen(const std::function<void(RenderBackend&)>& overTheGame)
+{
+    return [&overTheGame](SceneDrawer& d, RenderBackend& b)
+    {
+        d.drawShown(director());
+        if (overTheGame) overTheGame(b);
+    };
 }
 } // namespace
 
@@ -436,13 +453,12 @@ ContextLoss loseHeadlessPictureContext()
 bool saveScreenshot(const std::string& path, int frameW, int frameH,
                     const std::function<void(RenderBackend&)>& overTheGame)
 {
-    // The screen as shown, fade included.
-    return savePicture(path, frameW, frameH,
-                       [&](SceneDrawer& d, RenderBackend& b)
-                       {
-                           d.drawShown(director());
-                           if (overTheGame) overTheGame(b);
-                       });
+    return savePicture(path, frameW, frameH, shownScreen(overTheGame));
+}
+
+ImageRGBA screenPicture(int frameW, int frameH, const std::function<void(RenderBackend&)>& overTheGame)
+{
+    return drawPicture(frameW, frameH, shownScreen(overTheGame), "a picture of the screen");
 }
 
 } // namespace engine

@@ -97,5 +97,7 @@ ContextLoss loseHeadlessPictureContext();
 // space) on top. Headless without a context: a warning and a transparent picture.
 bool saveScreenshot(const std::string& path, int frameW, int frameH,
                     const std::function<void(RenderBackend&)>& overTheGame = {});
+// The same frame as a picture (straight RGBA, top row first), for a video of the run.
+ImageRGBA screenPicture(int frameW, int frameH, const std::function<void(RenderBackend&)>& overTheGame = {});
 
 } // namespace engine

@@ -7,6 +7,28 @@
 namespace engine
 {
 
+ImageRGBA drawFramePicture(RenderBackend* backend, int frameW, int frameH, float designW, float designH,
+                           const DrawFrame& draw, std::string_view subject, std::string_view noBackendReason)
+{
+    ImageRGBA picture;
+    if (frameW <= 0 || frameH <= 0) return picture;
+    if (backend && backend->beginOffscreenFrame(frameW, frameH, designW, designH))
+    {
+        if (draw) draw(*backend);
+        backend->endFrame();
+        return backend->readPixels();
+    }
+    if (!backend)
+        warnOnce(std::string(subject) + ": no picture could be drawn (" + std::string(noBackendReason) +
+                 "); it is transparent");
+    else
+        warnOnce(std::string(subject) + ": no offscreen picture could be made; it is transparent");
+    picture.width = frameW;
+    picture.height = frameH;
+    picture.pixels.assign(std::size_t(frameW) * std::size_t(frameH) * 4, 0);
+    return picture;
+}
+
 bool saveFrameAsPng(RenderBackend* backend, const std::string& path, int frameW, int frameH, float designW,
                     float designH, const DrawFrame& draw, std::string* error,
                     std::string_view noBackendReason)
@@ -18,25 +40,9 @@ bool saveFrameAsPng(RenderBackend* backend, const std::string& path, int frameW,
                      " is empty";
         return false;
     }
-    ImageRGBA picture;
-    if (backend && backend->beginOffscreenFrame(frameW, frameH, designW, designH))
-    {
-        if (draw) draw(*backend);
-        backend->endFrame();
-        picture = backend->readPixels();
-    }
-    else
-    {
-        if (!backend)
-            warnOnce(path + ": no picture could be drawn (" + std::string(noBackendReason) +
-                     "); writing a transparent one");
-        else
-            warnOnce(path + ": no offscreen picture could be made; writing a transparent one");
-        picture.width = frameW;
-        picture.height = frameH;
-        picture.pixels.assign(std::size_t(frameW) * std::size_t(frameH) * 4, 0);
-    }
-    return writePng(path, picture, error);
+    return writePng(path,
+                    drawFramePicture(backend, frameW, frameH, designW, designH, draw, path, noBackendReason),
+                    error);
 }
 
 HeadlessRenderer::HeadlessRenderer() = default;
@@ -78,6 +84,13 @@ ContextLoss HeadlessRenderer::loseContext()
     warnOnce("no headless OpenGL ES context after losing one: " + failure_);
     context_.reset();
     return ContextLoss::NoNewContext;
+}
+
+ImageRGBA HeadlessRenderer::drawFramePicture(int frameW, int frameH, float designW, float designH,
+                                             const DrawFrame& draw, std::string_view subject)
+{
+    RenderBackend* renderer = backend();
+    return engine::drawFramePicture(renderer, frameW, frameH, designW, designH, draw, subject, failure_);
 }
 
 bool HeadlessRenderer::saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW,

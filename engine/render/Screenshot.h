@@ -16,6 +16,15 @@ class GlRenderer;
 // Draws what the caller draws between a frame's begin and end (the scene walk).
 using DrawFrame = std::function<void(RenderBackend&)>;
 
+// Draws one frame of frameW x frameH offscreen through backend and gives back its picture: straight
+// RGBA, top row first, transparent where nothing was drawn. The screen is left as it was. With no
+// backend (noBackendReason says why), or no offscreen picture, it warns once about `subject` (the
+// picture's file, say) and gives a transparent picture of frameW x frameH instead; an empty size gives
+// an empty picture.
+ImageRGBA drawFramePicture(RenderBackend* backend, int frameW, int frameH, float designW, float designH,
+                           const DrawFrame& draw, std::string_view subject,
+                           std::string_view noBackendReason = "no renderer");
+
 // Draws one frame of frameW x frameH offscreen through backend and writes it to path as PNG with
 // alpha, transparent where nothing was drawn; the file is complete when this returns. The screen is
 // left as it was. With no backend (no GL context could be made; noBackendReason says why), or no
@@ -51,6 +60,9 @@ public:
     // decoded from their files again when next drawn).
     ContextLoss loseContext();
 
+    // drawFramePicture through this renderer, or its transparent fallback.
+    ImageRGBA drawFramePicture(int frameW, int frameH, float designW, float designH, const DrawFrame& draw,
+                               std::string_view subject);
     // saveFrameAsPng through this renderer, or its transparent fallback.
     bool saveFrameAsPng(const std::string& path, int frameW, int frameH, float designW, float designH,
                         const DrawFrame& draw, std::string* error = nullptr);

@@ -70,10 +70,22 @@ void drawAdOverlay(engine::RenderBackend& b, const engine::Director& d)
     }
 }
 
+namespace
+{
+void drawAds(engine::RenderBackend& b)
+{
+    drawAdOverlay(b, engine::director());
+}
+} // namespace
+
 bool saveScreenshot(const std::string& path, int frameW, int frameH)
 {
-    return engine::saveScreenshot(path, frameW, frameH,
-                                  [](engine::RenderBackend& b) { drawAdOverlay(b, engine::director()); });
+    return engine::saveScreenshot(path, frameW, frameH, drawAds);
+}
+
+engine::ImageRGBA screenPicture(int frameW, int frameH)
+{
+    return engine::screenPicture(frameW, frameH, drawAds);
 }
 
 struct WindowRenderer::Impl

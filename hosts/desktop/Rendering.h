@@ -19,6 +19,8 @@ void drawAdOverlay(engine::RenderBackend& backend, const engine::Director& direc
 // A PNG of frameW × frameH at `path` showing what the window shows now: the scene, its fade and the
 // ads over it. Headless, through a context made when first needed (or a transparent picture).
 bool saveScreenshot(const std::string& path, int frameW, int frameH);
+// The same picture, not written: straight RGBA, top row first (each frame of a video).
+engine::ImageRGBA screenPicture(int frameW, int frameH);
 
 // The window's GLES2 context and renderer. Null from create() where the window has no GLES2
 // (the game still runs; the window stays black).

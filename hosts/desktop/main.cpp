@@ -18,6 +18,9 @@
 #include "hosts/desktop/services/DesktopHost.h"
 #include "hosts/desktop/services/DesktopServices.h"
 #include "hosts/desktop/services/SdlMessageBox.h"
+#ifdef MEDIPLUME_RECORDING
+#include "hosts/desktop/record/Footage.h"
+#endif
 
 #include <SDL.h>
 
@@ -30,6 +33,7 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -138,6 +142,12 @@ std::optional<int> checkInputs(const Options& o, RunInputs& in)
         return usageError("--data " + in.dataDir.string() + ": cannot make the folder" +
                           (ec ? " (" + ec.message() + ")" : std::string()));
 
+#ifndef MEDIPLUME_RECORDING
+    if (!o.video.empty() || !o.contactSheet.empty())
+        return usageError(std::string(o.video.empty() ? "--contact-sheet" : "--video") +
+                          ": this program was built without FFmpeg's libraries, which it needs for that");
+#endif
+
     installAutoplayPlayer();
     if (o.autoplay && !playerFactory())
         return usageError(
@@ -171,9 +181,79 @@ void startEngine(const Options& o, std::uint32_t seed, const fs::path& dataDir)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C and SIGTERM are ours
 }
 
+// The run's video and contact sheet, in a program built with them; nothing otherwise.
+class RunFootage
+{
+public:
+    // The game's sound, mixed for the video, in front of the run's audio service.
+    std::unique_ptr<engine::Audio> listen(const Options& o, std::unique_ptr<engine::Audio> audio,
+                                          const std::function<std::string(const std::string&)>& resolve)
+    {
+#ifdef MEDIPLUME_RECORDING
+        if (o.video.empty()) return audio;
+        auto mix = std::make_unique<record::SoundMix>(std::move(audio), resolve);
+        sound_ = mix.get();
+        return mix;
+#else
+        (void)o;
+        (void)resolve;
+        return audio;
+#endif
+    }
+
+    // Starts recording at the frame size of now (a window resized later keeps its video's size).
+    void start(const Options& o, const Session& session)
+    {
+#ifdef MEDIPLUME_RECORDING
+        if (o.video.empty() && o.contactSheet.empty()) return;
+        const engine::Size frame = engine::director().frameSize();
+        const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+        record::FootageOptions fo{
+            o.video, o.contactSheet, w, h, o.headless && ::isatty(STDERR_FILENO) == 1, session.plannedEnd()};
+        footage_ = std::make_unique<record::Footage>(
+            std::move(fo), [w, h] { return screenPicture(w, h); }, sound_);
+#else
+        (void)o;
+        (void)session;
+#endif
+    }
+
+    void afterFrame()
+    {
+#ifdef MEDIPLUME_RECORDING
+        if (footage_) footage_->afterFrame();
+#endif
+    }
+
+    // Other lines are about to be written where the progress line is.
+    void endProgressLine()
+    {
+#ifdef MEDIPLUME_RECORDING
+        if (footage_) footage_->endProgressLine();
+#endif
+    }
+
+    // How many of the outputs could not be made.
+    int finish()
+    {
+#ifdef MEDIPLUME_RECORDING
+        return footage_ ? footage_->finish() : 0;
+#else
+        return 0;
+#endif
+    }
+
+private:
+#ifdef MEDIPLUME_RECORDING
+    record::SoundMix* sound_ = nullptr;
+    std::unique_ptr<record::Footage> footage_;
+#endif
+};
+
 // The desktop's services, with the host's answers to the game's calls; `quitAsked` is set when the
 // exit prompt is answered yes.
-void installDesktopServices(const Options& o, const fs::path& dataDir, SDL_Window* window, bool& quitAsked)
+void installDesktopServices(const Options& o, const fs::path& dataDir, SDL_Window* window, bool& quitAsked,
+                            RunFootage& footage)
 {
     DesktopServiceOptions so;
     so.headless = o.headless;
@@ -182,6 +262,7 @@ void installDesktopServices(const Options& o, const fs::path& dataDir, SDL_Windo
     so.ads = o.ads;
     so.resolveAsset = [](const std::string& name) { return engine::fileUtils().fullPathFor(name); };
     engine::Services s = makeDesktopServices(so);
+    s.audio = footage.listen(o, std::move(s.audio), so.resolveAsset);
     auto* box = dynamic_cast<SdlMessageBox*>(s.messageBox.get());
     if (box) box->setWindow(window);
     DesktopHostHooks hooks;
@@ -318,7 +399,8 @@ int main(int argc, char** argv)
         }
     }
     bool quitAsked = false;
-    installDesktopServices(o, in.dataDir, window ? window->sdlWindow() : nullptr, quitAsked);
+    RunFootage footage;
+    installDesktopServices(o, in.dataDir, window ? window->sdlWindow() : nullptr, quitAsked, footage);
     engine::Director& director = engine::director();
     director.setFrameSize(window ? window->frameSize()
                                  : engine::Size(static_cast<float>(o.frameW), static_cast<float>(o.frameH)));
@@ -344,12 +426,21 @@ int main(int argc, char** argv)
                 engine::logInfo("--lose-context-at: the GL context was lost and made again");
             return loss != engine::ContextLoss::NoNewContext;
         });
+    footage.start(o, session);
+    session.setReportSink(
+        [&footage](const std::string& report)
+        {
+            footage.endProgressLine();
+            std::cerr << report;
+        });
     const Loop loop{[&] { return gSignalled || quitAsked || session.quitRequested() || director.hasEnded(); },
                     [&]
                     {
                         const bool ticks = !director.isPaused();
                         director.tick(engine::Director::kFrameStep);
-                        if (ticks) session.afterFrame();
+                        if (!ticks) return;
+                        session.afterFrame();
+                        footage.afterFrame();
                     }};
     if (window)
         runWindow(*window, session, input, loop);
@@ -357,7 +448,8 @@ int main(int argc, char** argv)
         runHeadless(session, input, loop);
 
     // --- A clean end: outputs, the store on disk, everything released in order ---
-    int status = session.finish(recorder.isOpen() ? &recorder : nullptr) > 0 ? 1 : session.playerStatus();
+    const int failed = session.finish(recorder.isOpen() ? &recorder : nullptr) + footage.finish();
+    int status = failed > 0 ? 1 : session.playerStatus();
     engine::services().store->flush();
     director.reset();
     engine::setPictureRenderer({});

@@ -3,6 +3,7 @@
 // and a signal ends the program while one is open. The server runs with and without fonts (SDL can
 // show its dialogs only with fonts). Skipped where Xvfb or xdotool is missing.
 #include "Program.h"
+#include "VirtualScreen.h"
 
 #include "engine/media/Image.h"
 
@@ -25,23 +26,17 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using desktop_test::gameOn;
+using desktop_test::onPath;
 using desktop_test::readFile;
 using desktop_test::RunOptions;
 using desktop_test::runProgram;
 using desktop_test::TempDir;
+using desktop_test::VirtualScreen;
 using desktop_test::writeFile;
 
 namespace
 {
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 // A folder of X fonts made from a TrueType font of the system: SDL's dialogs need a proportional
 // font on the X server. Empty where the font is missing.
 class XFonts
@@ -68,66 +63,6 @@ private:
     bool ready_ = false;
 };
 
-// An Xvfb server on a free display, with the given font folder (none: the server's built-in fonts
-// only, as on a machine without X fonts), killed with the object.
-class VirtualScreen
-{
-public:
-    explicit VirtualScreen(const std::string& fontFolder = {})
-    {
-        // The server picks a free display itself and says which: tests running at the same time
-        // never share one.
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        std::vector<std::string> args = {"Xvfb",
-                                         "-displayfd",
-                                         std::to_string(fds[1]),
-                                         "-screen",
-                                         "0",
-                                         "1024x768x24",
-                                         "-nolisten",
-                                         "tcp",
-                                         "-fp",
-                                         fontFolder.empty() ? "built-ins" : "built-ins," + fontFolder};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ && ::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (number.empty()) return;
-        display_ = ":" + number;
-        socket_ = "/tmp/.X11-unix/X" + number;
-    }
-    ~VirtualScreen()
-    {
-        if (pid_)
-        {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    bool ready() const { return pid_ && fs::exists(socket_); }
-    const std::string& display() const { return display_; }
-
-private:
-    std::string display_, socket_;
-    pid_t pid_ = 0;
-};
-
 RunOptions onScreen(const VirtualScreen& screen, std::chrono::seconds limit = std::chrono::seconds(20))
 {
     RunOptions o;
@@ -135,17 +70,6 @@ RunOptions onScreen(const VirtualScreen& screen, std::chrono::seconds limit = st
     o.env = {"DISPLAY=" + screen.display()};
     o.limit = limit;
     return o;
-}
-
-// How the game runs on the virtual screen.
-RunOptions gameOn(const VirtualScreen& screen)
-{
-    RunOptions game;
-    game.env = {"DISPLAY=" + screen.display(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
-                // Mesa and Xlib keep allocations to the end of the process that are not ours.
-                "ASAN_OPTIONS=detect_leaks=0"};
-    game.limit = std::chrono::seconds(90);
-    return game;
 }
 
 // The top-level windows called "Mediplume": the game's, and a dialog's while one is open.

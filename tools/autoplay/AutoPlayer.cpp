@@ -2,6 +2,7 @@
 
 #include "game/surgery/Surgeries.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/testing/Dump.h"
 
@@ -132,6 +133,7 @@ void AutoPlayer::resolve(Outcome& o, Outcome::Result result, const std::string& 
     if (o.result != Outcome::Result::Pending) return;
     o.result = result;
     o.why = why;
+    o.at = engine::director().time();
     const char* word = result == Outcome::Result::Done      ? "done"
                        : result == Outcome::Result::Skipped ? "skipped"
                                                             : "failed";
@@ -157,20 +159,22 @@ std::string AutoPlayer::report() const
     std::string out;
     for (const Outcome& o : outcomes_)
     {
+        char at[48];
+        std::snprintf(at, sizeof at, " at %.3f s", o.at);
         out += o.surgery + ": ";
         switch (o.result)
         {
         case Outcome::Result::Pending:
-            out += "not reached";
+            out += "not reached, not stamped";
             break;
         case Outcome::Result::Done:
-            out += "done";
+            out += std::string("done, stamped") + at;
             break;
         case Outcome::Result::Skipped:
-            out += "skipped";
+            out += "skipped, not stamped";
             break;
         case Outcome::Result::Failed:
-            out += "failed";
+            out += std::string("failed") + at + ", not stamped";
             break;
         }
         if (!o.why.empty()) out += " (" + o.why + ")";

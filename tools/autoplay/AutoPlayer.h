@@ -57,6 +57,7 @@ struct Outcome
     std::string surgery;
     Result result = Result::Pending;
     std::string why; // for Skipped and Failed
+    double at = 0;   // engine seconds when it was resolved
 };
 
 struct PlayerConfig
@@ -85,7 +86,8 @@ public:
     // Every surgery reached its report card with its stamp stored.
     bool succeeded() const;
     bool failed() const { return failed_; }
-    // One line per surgery: "ear: done", "mouth: skipped (...)", ...
+    // One line per surgery, with the engine time it was resolved at and whether its card was
+    // stamped: "ear: done, stamped at 88.217 s", "mouth: skipped, not stamped (...)", ...
     std::string report() const;
 
     // A point the finger aims for while dragging, re-decided every frame from the scene; `release`

@@ -6,8 +6,6 @@
 
 #include "engine/core/Log.h"
 
-#include <iostream>
-
 namespace desktop
 {
 namespace
@@ -36,13 +34,13 @@ public:
     {
     }
 
-    bool step() override
+    bool step() override { return player_.step(); }
+
+    std::string report() const override
     {
-        if (player_.step()) return true;
-        std::cerr << "autoplay: "
-                  << (player_.succeeded() ? "every surgery is done" : "not every surgery is done") << "\n"
-                  << player_.report();
-        return false;
+        return std::string("autoplay: ") +
+               (player_.succeeded() ? "every surgery is done" : "not every surgery is done") + "\n" +
+               player_.report();
     }
 
     // Exit status 3: some surgery did not reach its report card with its stamp (failed or skipped).

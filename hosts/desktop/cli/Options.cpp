@@ -146,6 +146,16 @@ void readLogLevel(Options& o, const std::vector<std::string>& v, const Fail& fai
     fail("--log-level must be debug, info, warning or error, not " + shown(v[0]));
 }
 
+// A file always of one kind (".webm", ".png"): a name that says another would mislead.
+void readFileOfKind(std::string& into, const char* option, const char* kind, const std::string& ending,
+                    const std::string& file, const Fail& fail)
+{
+    if (file.size() <= ending.size() || !file.ends_with(ending))
+        fail(std::string(option) + " writes " + kind + ": give a file name ending in " + ending + ", not " +
+             shown(file));
+    into = file;
+}
+
 // In the order --help lists them.
 const OptionSpec kOptions[] = {
     {"--headless", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.headless = true; },
@@ -190,6 +200,14 @@ const OptionSpec kOptions[] = {
      "--screenshot-at T FILE", "write a PNG of the screen at engine time T (T may be end); repeatable"},
     {"--lose-context-at", Takes::Value, "a time in seconds", readContextLoss, "--lose-context-at T",
      "lose the GL context at engine time T, as a phone may in the background (before T's outputs)"},
+    {"--video", Takes::Path, "a file (FILE.webm)",
+     [](Options& o, const auto& v, const Fail& fail)
+     { readFileOfKind(o.video, "--video", "a WebM video", ".webm", v[0], fail); },
+     "--video FILE.webm", "record the run as a WebM video: VP9 and Opus, the game's sound mixed in"},
+    {"--contact-sheet", Takes::Path, "a file (FILE.png)",
+     [](Options& o, const auto& v, const Fail& fail)
+     { readFileOfKind(o.contactSheet, "--contact-sheet", "a PNG picture", ".png", v[0], fail); },
+     "--contact-sheet FILE.png", "a PNG of the run's key moments (at most 24), with their time and scene"},
     {"--log-level", Takes::Value, "debug, info, warning or error", readLogLevel, "--log-level LEVEL",
      "debug, info, warning or error (default info)"},
     {"--help", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.help = true; }, "--help",

@@ -36,6 +36,8 @@ struct Options
     long monkey = 0;
     std::vector<TimedOutput> dumps, screenshots;
     std::vector<double> contextLosses; // engine times at which the GL context is lost on purpose
+    std::string video;        // a WebM file of the run; empty: none
+    std::string contactSheet; // a PNG of the run's key moments; empty: none
     engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 

@@ -35,6 +35,8 @@ public:
     // The program's exit status for a run that played to the end (0: all went well); asked once
     // step() has returned false.
     virtual int exitStatus() const { return 0; }
+    // What it tells once it has finished (the host prints it then); empty for nothing.
+    virtual std::string report() const { return {}; }
 };
 
 // Makes the player for a run; null when it cannot play what was asked (it says why on the log).

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/testing/Dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -191,7 +192,15 @@ void Session::beforeFrame()
     if (!script_.done() || quit_) return;
     monkeyRunner_.runBetweenFrames();
     if (!monkeyRunner_.done() || quit_) return;
-    if (!playerDone_ && !input_.inBackground()) playerDone_ = !player_->step();
+    if (playerDone_ || input_.inBackground() || player_->step()) return;
+    playerDone_ = true;
+    if (const std::string report = player_->report(); !report.empty())
+    {
+        if (reportSink_)
+            reportSink_(report);
+        else
+            std::cerr << report;
+    }
 }
 
 void Session::afterFrame()
@@ -239,6 +248,25 @@ bool Session::allDone() const
     for (std::size_t i = 0; i < options_.contextLosses.size(); ++i)
         if (!contextLost_[i]) return false;
     return true;
+}
+
+std::optional<double> Session::plannedEnd() const
+{
+    if (player_ || options_.autoplay || options_.monkey > 0) return std::nullopt;
+    long frames = 0;
+    for (const Command& c : commands_)
+    {
+        if (c.kind == Kind::Quit) break;
+        if (c.kind == Kind::Wait) frames += c.frames;
+        if (c.kind == Kind::Tap) frames += 1;
+        if (c.kind == Kind::Drag) frames += c.frames + 1;
+    }
+    if (!options_.script.empty()) ++frames; // the frame after the last line
+    double end = static_cast<double>(frames) * engine::Director::kFrameStep;
+    for (const std::vector<TimedOutput>* outputs : {&options_.dumps, &options_.screenshots})
+        for (const TimedOutput& out : *outputs)
+            if (!out.atEnd) end = std::max(end, out.seconds);
+    return end;
 }
 
 int Session::finish(Recorder* recorder)

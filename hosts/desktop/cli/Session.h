@@ -80,12 +80,19 @@ public:
     // Nothing is left that could bring a game in the background back: the script is out.
     bool scriptDone() const { return script_.exhausted(); }
 
+    // Engine seconds a headless run will last, when that is known before it starts: the script's
+    // frames and the timed outputs, without the monkey or the player (whose length shows only as
+    // they go).
+    std::optional<double> plannedEnd() const;
+
     // The run is over: the end outputs, the recording's last lines. Returns how many outputs that
     // were asked for could not be made (each said on standard error).
     int finish(Recorder* recorder);
     int failures() const { return failures_; }
     // The player's exit status once it has finished; 0 without a player or while it plays.
     int playerStatus() const { return player_ && playerDone_ ? player_->exitStatus() : 0; }
+    // Where the player's report goes once it has finished (standard error unless set).
+    void setReportSink(std::function<void(const std::string&)> sink) { reportSink_ = std::move(sink); }
 
 private:
     void writeDump(const std::string& file);
@@ -103,6 +110,7 @@ private:
     CommandRunner monkeyRunner_;
     std::unique_ptr<Player> player_;
     bool playerDone_;
+    std::function<void(const std::string&)> reportSink_;
     std::vector<bool> dumpTaken_, screenshotTaken_, contextLost_;
     bool quit_ = false;
     int failures_ = 0;

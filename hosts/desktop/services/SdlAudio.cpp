@@ -131,10 +131,10 @@ void SdlAudio::deviceEffect(unsigned id, const std::string& file, bool loop, dou
         return; // nothing to play, or every channel busy: the effect is skipped
     device_->channels[static_cast<std::size_t>(channel)] = {id, gain};
     Mix_Volume(channel, mixerVolume(effectsVolume() * gain));
-    // Pan −1 silences the right side, 1 the left; 0 removes the panning a channel may still carry.
-    const double p = std::clamp(pan, -1.0, 1.0);
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 - p))),
-                   static_cast<Uint8>(std::lround(255 * std::min(1.0, 1 + p))));
+    // Centred (full on both sides) removes the panning a channel may still carry.
+    const engine::StereoGains sides = engine::panGains(pan);
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * sides.left)),
+                   static_cast<Uint8>(std::lround(255 * sides.right)));
     Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
 }
 

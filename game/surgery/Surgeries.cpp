@@ -1,6 +1,5 @@
 #include "game/surgery/Surgeries.h"
 
-#include "game/surgery/Surgery_Stand_In.h"
 #include "game/surgery/ear/Ear_Surgery.h"
 #include "game/surgery/eye/Eye_Surgery.h"
 #include "game/surgery/mouth/Mouth_Surgery.h"
@@ -16,13 +15,13 @@ namespace
 using G = GameState;
 // clang-format off
 constexpr std::array<SurgeryEntry, 4> kSurgeries = {{
-    {1, "ear", "Ear surgery", "Ear_Surgery", "ES_BG.png", &Ear_Surgery::createScene,
+    {1, "ear", "Ear_Surgery", &Ear_Surgery::createScene,
      &G::ES_hand, &G::ES_setting, &G::ES_report},
-    {2, "mouth", "Mouth surgery", "Mouth_Surgery", "Mouth_SurgeryBG.png", &Mouth_Surgery::createScene,
+    {2, "mouth", "Mouth_Surgery", &Mouth_Surgery::createScene,
      &G::MS_Indication, &G::stn_Mouth_Surgery, &G::MS_report},
-    {3, "eye", "Eye surgery", "Eye_Surgery", "Eye_SurgeryBG.png", &Eye_Surgery::createScene,
+    {3, "eye", "Eye_Surgery", &Eye_Surgery::createScene,
      &G::Indication, &G::stn_Eye_Surgery, &G::Eye_S_report},
-    {4, "nose", "Nose surgery", "Nose_Surgery", "NS_BG.png", &Nose_Surgery::createScene,
+    {4, "nose", "Nose_Surgery", &Nose_Surgery::createScene,
      &G::NS_hand, &G::NS_setting, &G::NS_report},
 }};
 // clang-format on
@@ -54,17 +53,10 @@ const SurgeryEntry* surgeryOfClass(std::string_view sceneClass)
     return nullptr;
 }
 
-bool surgeryBuilt(int level)
-{
-    const SurgeryEntry* s = surgeryAt(level);
-    return s && s->built();
-}
-
 engine::Scene* surgeryScene(int level)
 {
     const SurgeryEntry* s = surgeryAt(level);
-    if (!s) return nullptr;
-    return s->built() ? s->createScene() : Surgery_Stand_In::createScene(level);
+    return s ? s->createScene() : nullptr;
 }
 
 } // namespace game

@@ -1,8 +1,6 @@
 #pragma once
 // The four surgeries, by the chooser's level (1 ear, 2 mouth, 3 eye, 4 nose): the one place that
-// knows which exist. The chooser, the report card, the automatic player and the tests ask it; a
-// surgery that is not built yet opens the stand-in. Adding a surgery is its folder under
-// game/surgery/ (globbed into the build) and its scene's createScene in its entry here.
+// knows which exist. The chooser, the report card, the automatic player and the tests ask it.
 #include "game/app/GameState.h"
 
 #include "engine/core/Scene.h"
@@ -17,17 +15,13 @@ struct SurgeryEntry
 {
     int level;
     const char* name;       // "ear": the player's and the command line's name
-    const char* title;      // "Ear surgery": what the stand-in shows
     const char* sceneClass; // the class of the surgery's layer, as the dump names it
-    const char* background; // the stand-in's background
-    // Its scene; null while it is not built (the stand-in opens instead).
+    // Its scene.
     engine::Scene* (*createScene)();
     // The game-wide pointers its hint hand, settings overlay and report card are kept in.
     OverlayPointer<Hand_Indication> GameState::*hand;
     OverlayPointer<setting_panel> GameState::*settings;
     OverlayPointer<Report_Card> GameState::*report;
-
-    bool built() const { return createScene != nullptr; }
 };
 
 // All four, in level order.
@@ -36,10 +30,8 @@ std::span<const SurgeryEntry> surgeries();
 const SurgeryEntry* surgeryAt(int level);
 const SurgeryEntry* surgeryNamed(std::string_view name);
 const SurgeryEntry* surgeryOfClass(std::string_view sceneClass);
-bool surgeryBuilt(int level);
 
-// The scene for a chosen level: the surgery, or the stand-in while it is not built. Null for any
-// other level.
+// The scene for a chosen level: its surgery. Null for any other level.
 engine::Scene* surgeryScene(int level);
 
 } // namespace game

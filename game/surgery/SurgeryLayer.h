@@ -107,7 +107,7 @@ private:
     std::function<void()> done_;
 };
 
-// What the shared layer holds for a surgery (and for the stand-in of one not built yet).
+// What the shared layer holds for a surgery.
 class SurgeryLayer : public SceneShell
 {
 public:

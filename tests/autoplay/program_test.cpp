@@ -276,30 +276,11 @@ TEST(AutoplayProgram, FilesBrokenInTheAssetsFolderFallBackToThePackAndTheEarIsSt
     }
 }
 
-TEST(AutoplayProgram, GoesOnToTheNextSurgeryAndSkipsOneNotBuilt)
-{
-    std::string standIn;
-    for (const std::string& name : autoplay::kSurgeries)
-        if (!autoplay::surgeryBuilt(autoplay::surgeryLevel(name))) standIn = name;
-    if (standIn.empty()) GTEST_SKIP() << "every surgery is built";
-
-    TempDir dir;
-    const Played p = play(dir, {"--autoplay=ear," + standIn, "--seed", "2"});
-    EXPECT_EQ(p.run.status, 3) << p.run.err.substr(0, 2000); // not every surgery reached its card
-    EXPECT_NE(p.run.err.find("ear: done"), std::string::npos) << p.run.err.substr(0, 2000);
-    EXPECT_NE(p.run.err.find(standIn + ": skipped"), std::string::npos) << p.run.err.substr(0, 2000);
-    ASSERT_TRUE(p.end.is_object());
-    // From the ear's card back to the chooser, into the stand-in, seen for what it is, and out again.
-    EXPECT_EQ(p.end["scene"], "Level_Screen");
-    EXPECT_EQ(p.end["store"].value("stamp_good0", 0), 1);
-    EXPECT_EQ(p.end["globals"].value("selectedLevel", 0), autoplay::surgeryLevel(standIn));
-}
-
 } // namespace
 
 namespace
 {
-TEST(AutoplayProgram, WithNoListPlaysEveryBuiltSurgeryToItsStampedCardInOneRun)
+TEST(AutoplayProgram, WithNoListPlaysEverySurgeryToItsStampedCardInOneRun)
 {
     TempDir dir;
     const Played p = play(dir, {"--autoplay", "--seed", "4"});
@@ -312,11 +293,10 @@ TEST(AutoplayProgram, WithNoListPlaysEveryBuiltSurgeryToItsStampedCardInOneRun)
     EXPECT_FALSE(played.empty());
     for (const std::string& name : autoplay::kSurgeries)
     {
-        const bool built = autoplay::surgeryBuilt(autoplay::surgeryLevel(name));
-        EXPECT_EQ(std::count(played.begin(), played.end(), name), built ? 1 : 0) << name;
+        EXPECT_EQ(std::count(played.begin(), played.end(), name), 1) << name;
         const std::string stamp = "stamp_good" + std::to_string(autoplay::surgeryLevel(name) - 1);
-        EXPECT_EQ(p.end["store"].value(stamp, 0), built ? 1 : 0) << name;
-        EXPECT_EQ(p.run.err.find(name + ": done") != std::string::npos, built) << name;
+        EXPECT_EQ(p.end["store"].value(stamp, 0), 1) << name;
+        EXPECT_NE(p.run.err.find(name + ": done"), std::string::npos) << name;
     }
 }
 } // namespace

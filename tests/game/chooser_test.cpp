@@ -5,7 +5,7 @@
 #include "game/scenes/Level_Screen.h"
 #include "game/scenes/Main_Screen.h"
 #include "game/scenes/loading_add.h"
-#include "game/surgery/Surgery_Stand_In.h"
+#include "game/surgery/SurgeryLayer.h"
 
 namespace
 {
@@ -160,7 +160,7 @@ TEST_F(Chooser, aBuildingTappedWhileTheAmbulanceDrivesIsRefused)
     EXPECT_EQ(game::globals().ambulanceposition, 7);
     driver.advance(1.1);
     ASSERT_NE(findLayer<game::SurgeryLayer>(driver), nullptr);
-    EXPECT_EQ(findLayer<game::SurgeryLayer>(driver)->level(), 3); // the eye, or its stand-in
+    EXPECT_EQ(findLayer<game::SurgeryLayer>(driver)->level(), 3); // the eye
 }
 
 TEST_F(Chooser, theHomeButtonAndTheBackKeyLeadToTheTitle)
@@ -203,7 +203,7 @@ TEST_F(GameTest, theWholeRoadFromTheTitleToASurgeryAndBackToTheChooser)
     driver.advance(0.5);
     driver.tap({791, 553}); // the eye hospital
     driver.advance(5);
-    auto* surgery = findLayer<game::SurgeryLayer>(driver); // the eye, or its stand-in
+    auto* surgery = findLayer<game::SurgeryLayer>(driver); // the eye
     ASSERT_NE(surgery, nullptr);
     EXPECT_EQ(surgery->level(), 3);
     surgery->openReportcard();

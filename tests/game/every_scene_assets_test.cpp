@@ -10,7 +10,6 @@
 #include "game/scenes/Report_Card.h"
 #include "game/scenes/loading_add.h"
 #include "game/surgery/Surgeries.h"
-#include "game/surgery/Surgery_Stand_In.h"
 
 #include "engine/core/Director.h"
 
@@ -44,11 +43,8 @@ std::vector<SceneCase> everyScene()
         {"Report_Card", [] { return withLayer(game::Report_Card::create()); }},
         {"setting_panel", [] { return withLayer(game::setting_panel::create()); }},
     };
-    for (int level = 1; level <= 4; ++level)
-        scenes.push_back(
-            {"Surgery_Stand_In", [level] { return game::Surgery_Stand_In::createScene(level); }});
     for (const game::SurgeryEntry& surgery : game::surgeries())
-        if (surgery.built()) scenes.push_back({surgery.sceneClass, surgery.createScene});
+        scenes.push_back({surgery.sceneClass, surgery.createScene});
     return scenes;
 }
 

@@ -4,7 +4,8 @@
 #include "gate_fixture.h"
 
 #include "game/overlays/setting_panel.h"
-#include "game/surgery/Surgery_Stand_In.h"
+#include "game/surgery/Surgeries.h"
+#include "game/surgery/SurgeryLayer.h"
 
 #include "engine/media/RenderTexture.h"
 
@@ -30,7 +31,7 @@ protected:
     void startSurgery()
     {
         game::globals().selectedLevel = 1;
-        driver.start(game::Surgery_Stand_In::createScene(1));
+        driver.start(game::surgeryScene(1));
         panel = findLayer<setting_panel>(driver);
         ASSERT_NE(panel, nullptr);
         pictures = 0;
@@ -76,7 +77,7 @@ TEST_F(GatedShare, onlyTheRightAnswerTakesThePictureAndSharesIt)
         const bool passed = how == Leave::RightAnswer;
         EXPECT_EQ(pictures, passed ? 1 : 0);
         EXPECT_EQ(shares(), sharedBefore + (passed ? 1 : 0));
-        EXPECT_EQ(sceneClass(), "Surgery_Stand_In"); // the back key did not leave the surgery
+        EXPECT_EQ(sceneClass(), "Ear_Surgery"); // the back key did not leave the surgery
         EXPECT_FALSE(engine::director().isTransitioning());
 
         // Left any way, share works again through a new gate.
@@ -108,7 +109,7 @@ TEST_F(GatedShare, theSurgerysBackKeyWaitsWhileTheGateIsUp)
     EXPECT_TRUE(panel->keypadOn());
     EXPECT_TRUE(dispatcherOn());
     driver.advance(1.2);
-    EXPECT_EQ(sceneClass(), "Surgery_Stand_In");
+    EXPECT_EQ(sceneClass(), "Ear_Surgery");
     EXPECT_FALSE(engine::director().isTransitioning());
     EXPECT_EQ(pictures, 0);
 
@@ -133,7 +134,7 @@ TEST_F(GatedShare, touchesReachNeitherTheOverlayNorTheSurgeryUnderTheGate)
         EXPECT_EQ(game::globals().music, 1);
         EXPECT_DOUBLE_EQ(audio().musicVolume(), 0.2);
         driver.advance(0.3);
-        EXPECT_EQ(sceneClass(), "Surgery_Stand_In");
+        EXPECT_EQ(sceneClass(), "Ear_Surgery");
     }
     EXPECT_EQ(pictures, 0);
     EXPECT_EQ(shares(), 0u);

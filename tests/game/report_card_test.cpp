@@ -5,7 +5,8 @@
 #include "game/overlays/setting_panel.h"
 #include "game/scenes/Main_Screen.h"
 #include "game/scenes/Report_Card.h"
-#include "game/surgery/Surgery_Stand_In.h"
+#include "game/surgery/Surgeries.h"
+#include "game/surgery/SurgeryLayer.h"
 
 namespace
 {
@@ -19,12 +20,12 @@ constexpr Vec2 kStampRest{1250, 470};
 class ReportCard : public GameTest
 {
 protected:
-    // Plays surgery `level` to its end: the stand-in's openReportcard, as a real surgery's.
+    // Ends surgery `level` as its last step does: with its openReportcard.
     Report_Card* finishSurgery(int level)
     {
         game::globals().selectedLevel = level;
-        driver.start(game::Surgery_Stand_In::createScene(level));
-        findLayer<game::Surgery_Stand_In>(driver)->openReportcard();
+        driver.start(game::surgeryScene(level));
+        findLayer<game::SurgeryLayer>(driver)->openReportcard();
         return findLayer<Report_Card>(driver);
     }
     std::vector<bool> marksShown(const Report_Card* card) const
@@ -46,7 +47,7 @@ TEST_F(ReportCard, theCardShowsThePatientTheNameAndTheAgeOverTheSurgery)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(g.ES_report.get(), card);
     EXPECT_EQ(card->localZOrder(), 100);
-    EXPECT_EQ(card->parent()->className(), "Surgery_Stand_In");
+    EXPECT_EQ(card->parent()->className(), "Ear_Surgery");
     EXPECT_EQ(card->background->imageFile(), "RC_BG.png");
     EXPECT_EQ(card->patientPicture->imageFile(), "RC_char_4.png");
     EXPECT_EQ(card->patientPicture->position(), Vec2(387, 485));
@@ -117,8 +118,8 @@ TEST_F(ReportCard, aCardForNoKnownSurgeryStampsNothingAndStillLetsTouchesThrough
     {
         SCOPED_TRACE(level);
         game::globals().selectedLevel = level;
-        driver.start(game::Surgery_Stand_In::createScene(1));
-        findLayer<game::Surgery_Stand_In>(driver)->openReportcard();
+        driver.start(game::surgeryScene(1));
+        findLayer<game::SurgeryLayer>(driver)->openReportcard();
         Report_Card* card = findLayer<Report_Card>(driver);
         ASSERT_NE(card, nullptr);
         driver.advance(5);

@@ -5,7 +5,8 @@
 
 #include "game/overlays/setting_panel.h"
 #include "game/scenes/Main_Screen.h"
-#include "game/surgery/Surgery_Stand_In.h"
+#include "game/surgery/Surgeries.h"
+#include "game/surgery/SurgeryLayer.h"
 
 #include "engine/media/RenderTexture.h"
 
@@ -37,8 +38,8 @@ protected:
     void SetUp() override
     {
         game::globals().selectedLevel = 1;
-        driver.start(game::Surgery_Stand_In::createScene(1));
-        surgery = findLayer<game::Surgery_Stand_In>(driver);
+        driver.start(game::surgeryScene(1));
+        surgery = findLayer<game::SurgeryLayer>(driver);
         panel = findLayer<setting_panel>(driver);
         ASSERT_NE(panel, nullptr);
     }
@@ -58,7 +59,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    game::Surgery_Stand_In* surgery = nullptr;
+    game::SurgeryLayer* surgery = nullptr;
     setting_panel* panel = nullptr;
 };
 
@@ -111,7 +112,7 @@ TEST_F(Settings, whileFoldedATapOnTheGearsPlaceReachesOnlyTheGear)
         EXPECT_TRUE(panel->open);
         EXPECT_EQ(game::globals().music, 1);
         EXPECT_FALSE(std::filesystem::exists(folder / "ScreenShot.png"));
-        EXPECT_EQ(sceneClass(), "Surgery_Stand_In");
+        EXPECT_EQ(sceneClass(), "Ear_Surgery");
         driver.advance(2);
         driver.tap(kGear);
         driver.advance(2);
@@ -133,14 +134,14 @@ TEST_F(Settings, soundOffInTheOverlayMutesByTheVolumesAndTheTitleShowsItOff)
     EXPECT_DOUBLE_EQ(audio().musicVolume(), 0);
 
     // The next surgery's overlay starts muted too, and the title shows sound off.
-    driver.start(game::Surgery_Stand_In::createScene(2));
+    driver.start(game::surgeryScene(2));
     EXPECT_EQ(findLayer<setting_panel>(driver)->soundItem->normalImage(), "Sound-off.png");
     EXPECT_DOUBLE_EQ(audio().effectsVolume(), 0);
     driver.start(game::Main_Screen::createScene());
     EXPECT_EQ(findLayer<game::Main_Screen>(driver)->soundButton->imageFile(), "MainScreen_Soundoff.png");
 
     game::globals().music = 0;
-    driver.start(game::Surgery_Stand_In::createScene(1));
+    driver.start(game::surgeryScene(1));
     driver.tap(kGear);
     driver.advance(2);
     driver.tap(kSound);
@@ -201,7 +202,7 @@ TEST_F(Settings, shareSavesAPictureWithoutTheOverlayOrTheSqueezeAndCallsTheHostA
     EXPECT_TRUE(hostCalls().empty());
     driver.advance(0.1);
     EXPECT_EQ(hostCalls(), std::vector<std::string>({"ShareImageAndroidJNI ScreenShot.png"}));
-    EXPECT_EQ(sceneClass(), "Surgery_Stand_In");
+    EXPECT_EQ(sceneClass(), "Ear_Surgery");
 }
 
 TEST_F(Settings, withoutARendererShareStillWritesTheFileAndTheHostIsAskedAnyway)
@@ -233,7 +234,7 @@ TEST_F(Settings, theBackKeyIsDeadForTwoSecondsThenLeadsToTheAdLoadingSceneEvenUn
     driver.advance(1.5);
     driver.back();
     driver.advance(1.2);
-    EXPECT_EQ(sceneClass(), "Surgery_Stand_In");
+    EXPECT_EQ(sceneClass(), "Ear_Surgery");
     driver.back();
     EXPECT_FALSE(dispatcherOn());
     EXPECT_FALSE(panel->keypadOn());
@@ -270,7 +271,7 @@ TEST_F(Settings, theEndOfASurgeryUnfoldsThePanelAndTheLevelButtonPulsesForEver)
 TEST_F(Settings, theRowPlacementPutsTheSlotsAlongTheTop)
 {
     game::globals().how_open = 0;
-    driver.start(game::Surgery_Stand_In::createScene(1));
+    driver.start(game::surgeryScene(1));
     auto* row = findLayer<setting_panel>(driver);
     EXPECT_EQ(row->slot[0], Vec2(51, 698));
     EXPECT_EQ(row->slot[3], Vec2(333, 698));

@@ -71,16 +71,11 @@ int surgeryLevel(const std::string& name)
     return s ? s->level : 0;
 }
 
-bool surgeryBuilt(int level)
-{
-    return game::surgeryBuilt(level);
-}
-
 std::vector<std::string> playableSurgeries()
 {
     std::vector<std::string> out;
     for (const std::string& name : kSurgeries)
-        if (surgeryBuilt(surgeryLevel(name)) && knowsHowToPlay(surgeryLevel(name))) out.push_back(name);
+        if (knowsHowToPlay(surgeryLevel(name))) out.push_back(name);
     return out;
 }
 
@@ -90,7 +85,7 @@ std::string unplayable(const std::vector<std::string>& surgeries)
     {
         const int level = surgeryLevel(name);
         if (level == 0) return "no surgery is called \"" + name + "\"";
-        if (surgeryBuilt(level) && !knowsHowToPlay(level))
+        if (!knowsHowToPlay(level))
             return "the " + name + " surgery is built, but the player has no way through it yet";
     }
     return {};
@@ -134,9 +129,7 @@ void AutoPlayer::resolve(Outcome& o, Outcome::Result result, const std::string& 
     o.result = result;
     o.why = why;
     o.at = engine::director().time();
-    const char* word = result == Outcome::Result::Done      ? "done"
-                       : result == Outcome::Result::Skipped ? "skipped"
-                                                            : "failed";
+    const char* word = result == Outcome::Result::Done ? "done" : "failed";
     engine::logInfo("autoplay: " + o.surgery + ": " + word + (why.empty() ? "" : " (" + why + ")"));
 }
 
@@ -169,9 +162,6 @@ std::string AutoPlayer::report() const
             break;
         case Outcome::Result::Done:
             out += std::string("done, stamped") + at;
-            break;
-        case Outcome::Result::Skipped:
-            out += "skipped, not stamped";
             break;
         case Outcome::Result::Failed:
             out += std::string("failed") + at + ", not stamped";
@@ -361,16 +351,8 @@ void AutoPlayer::decide(const SceneView& v)
     if (scene == "Level_Screen") return playChooser(v);
 
     int level = 0;
-    if (const game::SurgeryEntry* s = game::surgeryOfClass(scene))
-        level = s->level;
-    else if (scene == "Surgery_Stand_In")
-    {
-        // The stand-in shows its surgery's title: "Ear surgery", ...
-        for (const game::SurgeryEntry& s : game::surgeries())
-            if (level == 0 && v.find([&](const Seen& seen) { return seen.text == s.title; })) level = s.level;
-    }
+    if (const game::SurgeryEntry* s = game::surgeryOfClass(scene)) level = s->level;
     if (v.byClass("Report_Card")) return playReportCard(v, level);
-    if (scene == "Surgery_Stand_In") return playStandIn(v, level);
     const Outcome* t = target();
     if (level != 0 && t && surgeryLevel(t->surgery) == level)
         if (const SurgeryPlay play = surgeryPlayer(level)) return (this->*play)(v);

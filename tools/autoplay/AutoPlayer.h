@@ -37,11 +37,9 @@ std::vector<std::string> surgeryNames();
 inline const std::vector<std::string> kSurgeries = surgeryNames();
 // 1–4 for a surgery's name; 0 for anything else.
 int surgeryLevel(const std::string& name);
-// The surgeries this player knows how to play and that the game has built: the default list.
+// The surgeries this player knows how to play: the default list.
 std::vector<std::string> playableSurgeries();
-// True when the game has a real scene for the surgery (not the stand-in).
-bool surgeryBuilt(int level);
-// Why the player cannot play `surgeries` (an unknown name, or a built surgery it has no way through);
+// Why the player cannot play `surgeries` (an unknown name, or a surgery it has no way through);
 // empty when it can.
 std::string unplayable(const std::vector<std::string>& surgeries);
 
@@ -50,13 +48,12 @@ struct Outcome
     enum class Result
     {
         Pending,
-        Done,    // its report card came with its stamp stored
-        Skipped, // not built: its building opens the stand-in, which has no way to its card
+        Done, // its report card came with its stamp stored
         Failed,
     };
     std::string surgery;
     Result result = Result::Pending;
-    std::string why; // for Skipped and Failed
+    std::string why; // for Failed
     double at = 0;   // engine seconds when it was resolved
 };
 
@@ -87,7 +84,7 @@ public:
     bool succeeded() const;
     bool failed() const { return failed_; }
     // One line per surgery, with the engine time it was resolved at and whether its card was
-    // stamped: "ear: done, stamped at 88.217 s", "mouth: skipped, not stamped (...)", ...
+    // stamped: "ear: done, stamped at 88.217 s", "mouth: failed at 12.5 s, not stamped (...)", ...
     std::string report() const;
 
     // A point the finger aims for while dragging, re-decided every frame from the scene; `release`
@@ -161,7 +158,6 @@ private:
     void playChooser(const SceneView& v);
     void playReportCard(const SceneView& v, int level);
     void leaveSurgery(const SceneView& v);
-    void playStandIn(const SceneView& v, int level);
     void playEar(const SceneView& v);
     void playEarMixing(const SceneView& v, int panel);
     void playEarGerms(const SceneView& v, int panel);

@@ -43,7 +43,8 @@ public:
                player_.report();
     }
 
-    // Exit status 3: some surgery did not reach its report card with its stamp (failed or skipped).
+    // Exit status 3: some surgery did not reach its report card with its stamp (it failed or was not
+    // reached).
     int exitStatus() const override { return player_.succeeded() ? 0 : 3; }
 
 private:

@@ -144,14 +144,6 @@ void AutoPlayer::playReportCard(const SceneView& v, int level)
     leaveSurgery(v);
 }
 
-void AutoPlayer::playStandIn(const SceneView& v, int level)
-{
-    if (Outcome* t = target(); t && level != 0 && surgeryLevel(t->surgery) == level)
-        resolve(*t, Outcome::Result::Skipped,
-                "not built yet: its building opens a stand-in with no way to its card");
-    leaveSurgery(v);
-}
-
 // Out through the settings overlay: the gear unfolds it, the level button leads through the loading
 // scene to the chooser. Without the overlay, the back key does the same.
 void AutoPlayer::leaveSurgery(const SceneView& v)

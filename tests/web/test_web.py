@@ -594,6 +594,12 @@ class AutoplayTest(WebTestCase):
                 # The desktop answers the title's back with its exit prompt, a box the web has not.
                 desktop["message_boxes"] = [box for box in desktop["message_boxes"]
                                             if box["message"] != "Do you want to quit the game?"]
+                # What was last drawn and which pictures are resident say how each host draws (the
+                # page draws its headless runs, the desktop draws nothing headless), not what the
+                # game did.
+                for dump in (web, desktop):
+                    dump.pop("render", None)
+                    dump.pop("textures", None)
                 self.assertEqual(differences(web, desktop), [])
                 pairs = list(zip(numbers(web), numbers(desktop)))
                 inexact = sum(1 for a, b in pairs if a != b)

@@ -43,7 +43,7 @@ enum class Takes
 
 // One option of the command line: its name, what it takes, how it reads into the options, and its
 // line of --help.
-struct OptionSpec
+struct OptionEntry
 {
     const char* name;
     Takes takes;
@@ -157,7 +157,7 @@ void readFileOfKind(std::string& into, const char* option, const char* kind, con
 }
 
 // In the order --help lists them.
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--headless", Takes::Nothing, "", [](Options& o, const auto&, const Fail&) { o.headless = true; },
      "--headless", "no window and no audio device; fixed 1/60 s steps as fast as possible"},
     {"--frame", Takes::Value, "a size WxH", readFrame, "--frame WxH",
@@ -214,21 +214,21 @@ const OptionSpec kOptions[] = {
      "show this text"},
 };
 
-const OptionSpec* findOption(const std::string& name)
+const OptionEntry* findOption(const std::string& name)
 {
     const std::string canonical = name == "-h" ? "--help" : name;
-    for (const OptionSpec& spec : kOptions)
-        if (canonical == spec.name) return &spec;
+    for (const OptionEntry& entry : kOptions)
+        if (canonical == entry.name) return &entry;
     return nullptr;
 }
 
-// The values `spec` takes from args at i (moving i past those it uses); nullopt after a failure.
-std::optional<std::vector<std::string>> valuesFor(const OptionSpec& spec, const std::string& name,
+// The values `entry` takes from args at i (moving i past those it uses); nullopt after a failure.
+std::optional<std::vector<std::string>> valuesFor(const OptionEntry& entry, const std::string& name,
                                                   const std::optional<std::string>& inlineValue,
                                                   const std::vector<std::string>& args, std::size_t& i,
                                                   const Fail& fail)
 {
-    switch (spec.takes)
+    switch (entry.takes)
     {
     case Takes::Nothing:
         if (inlineValue) break;
@@ -240,9 +240,9 @@ std::optional<std::vector<std::string>> valuesFor(const OptionSpec& spec, const 
     {
         std::optional<std::string> value = inlineValue;
         if (!value && i + 1 < args.size()) value = args[++i];
-        if (!value || (spec.takes == Takes::Path && value->empty()))
+        if (!value || (entry.takes == Takes::Path && value->empty()))
         {
-            fail(name + " needs " + spec.needs);
+            fail(name + " needs " + entry.needs);
             return std::nullopt;
         }
         return std::vector<std::string>{*value};
@@ -258,7 +258,7 @@ std::optional<std::vector<std::string>> valuesFor(const OptionSpec& spec, const 
             i += 2;
             return std::vector<std::string>{args[i - 1], args[i]};
         }
-        fail(name + " needs " + spec.needs);
+        fail(name + " needs " + entry.needs);
         return std::nullopt;
     }
     fail(name + " takes no value");
@@ -283,15 +283,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
                 inlineValue = name.substr(eq + 1);
                 name.resize(eq);
             }
-        const OptionSpec* spec = findOption(name);
-        if (!spec)
+        const OptionEntry* entry = findOption(name);
+        if (!entry)
         {
             fail(name.starts_with("-") ? "unknown option " + shown(name) + " (see --help)"
                                        : "unexpected argument " + shown(name) + " (see --help)");
             break;
         }
-        if (const auto values = valuesFor(*spec, name, inlineValue, args, i, fail))
-            spec->read(result.options, *values, fail);
+        if (const auto values = valuesFor(*entry, name, inlineValue, args, i, fail))
+            entry->read(result.options, *values, fail);
     }
     return result;
 }
@@ -300,11 +300,11 @@ std::string usageText()
 {
     std::string text = "Usage: mediplume [OPTION]...\n"
                        "Mediplume, a pretend-doctor game. Without options it opens a window and plays.\n\n";
-    for (const OptionSpec& spec : kOptions)
+    for (const OptionEntry& entry : kOptions)
     {
-        std::string line = std::string("  ") + spec.usage;
+        std::string line = std::string("  ") + entry.usage;
         line.resize(std::max<std::size_t>(line.size() + 1, 26), ' ');
-        text += line + spec.help + "\n";
+        text += line + entry.help + "\n";
     }
     return text + R"(
 Script: one command a line, # starts a comment, coordinates in design points (1024x768, y up):

@@ -77,6 +77,16 @@ protected:
         const std::size_t i = static_cast<std::size_t>((py * img.width + px) * 4);
         return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2], img.pixels[i + 3]};
     }
+    // The test data's germ skeleton as "germ.json" and "germ.atlas", its two pages painted: the
+    // second with the given alpha.
+    void addGermSkeleton(int secondPageAlpha)
+    {
+        const std::filesystem::path data = MEDIPLUME_TEST_DATA;
+        std::filesystem::copy_file(data / "skeleton" / "germ_object_skins.json", dir_ / "germ.json");
+        std::filesystem::copy_file(data / "skeleton" / "germ.atlas", dir_ / "germ.atlas");
+        ASSERT_TRUE(writePng((dir_ / "germ.png").string(), solid(256, 128, {200, 0, 200, 255})));
+        ASSERT_TRUE(writePng((dir_ / "germ2.png").string(), solid(64, 64, {200, 0, 200, secondPageAlpha})));
+    }
     bool headlessAvailable()
     {
         HeadlessRenderer probe;
@@ -203,13 +213,9 @@ int inkIn(const ImageRGBA& img, Rect r)
 TEST_F(SceneDrawing, TextParticlesAndSkeletonsLeaveInkWhereTheyAre)
 {
     if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
-    namespace fs = std::filesystem;
-    const fs::path data = MEDIPLUME_TEST_DATA;
-    fs::copy_file(data / "skeleton" / "germ_object_skins.json", dir_ / "germ.json");
-    fs::copy_file(data / "skeleton" / "germ.atlas", dir_ / "germ.atlas");
-    fs::copy_file(data / "particles" / "sparkle.plist", dir_ / "sparkle.plist");
-    ASSERT_TRUE(writePng((dir_ / "germ.png").string(), solid(256, 128, {200, 0, 200, 255})));
-    ASSERT_TRUE(writePng((dir_ / "germ2.png").string(), solid(64, 64, {200, 0, 200, 255})));
+    addGermSkeleton(255);
+    std::filesystem::copy_file(std::filesystem::path(MEDIPLUME_TEST_DATA) / "particles" / "sparkle.plist",
+                               dir_ / "sparkle.plist");
     ASSERT_TRUE(writePng((dir_ / "sparkle.png").string(), solid(16, 16, {255, 255, 0, 255})));
 
     Scene* scene = Scene::create();
@@ -334,12 +340,7 @@ TEST_F(SceneDrawing, PicturesAreDecodedOnceAndTheOldScenesGoOnceItHasFadedOut)
 TEST_F(SceneDrawing, ASceneIsDrawnTheSameAfterItsContextWasLost)
 {
     if (!headlessAvailable()) GTEST_SKIP() << "no headless OpenGL ES context";
-    namespace fs = std::filesystem;
-    const fs::path data = MEDIPLUME_TEST_DATA;
-    fs::copy_file(data / "skeleton" / "germ_object_skins.json", dir_ / "germ.json");
-    fs::copy_file(data / "skeleton" / "germ.atlas", dir_ / "germ.atlas");
-    ASSERT_TRUE(writePng((dir_ / "germ.png").string(), solid(256, 128, {200, 0, 200, 255})));
-    ASSERT_TRUE(writePng((dir_ / "germ2.png").string(), solid(64, 64, {200, 0, 200, 180})));
+    addGermSkeleton(180);
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create({30, 60, 90, 255}));
     Sprite* blue = Sprite::create("blue.png");

@@ -1,16 +1,17 @@
 // The game's scenes drawn by the real renderer (headless EGL on the same Mesa as the window): the
 // title, the chooser and every surgery the game has built (from its registry), each at its busiest
-// frame, in ms per frame against the 16.7 ms budget of 60 frames a second.
+// frames, in ms per frame against the 16.7 ms budget of 60 frames a second.
 //
 // First the built-in player plays every built surgery through from the title (one run, a fixed
-// seed), every frame drawn as a window draws it. For each scene that finds the frame with the most
-// draw calls (most quads among equals) and what the renderer held then and at most. Then each of
-// those frames is played to again (the same seed gives the same frames) and drawn over and over at
-// 1024 x 768, every draw finished on the GPU before the clock stops.
+// seed), every frame drawn as a window draws it. For each scene that finds its busiest frames, the
+// one with the most draw calls and the one with the most quads (the first of equals), and what the
+// renderer held then and at the most while the scene was shown. Then each of those frames is played
+// to again (the same seed gives the same frames) and drawn over and over at 1024 x 768, every draw
+// finished on the GPU before the clock stops.
 //
-// Counters: draw_calls and quads of the timed frame, budget_share (its time over 16.7 ms),
-// held_mb (decoded pixels held when it was drawn), peak_held_mb (the most the scene ever held), frame
-// (its number in the run).
+// Counters: draw_calls and quads of the timed frame, budget_share (its time over 16.7 ms), held_mb
+// (decoded pixels held when it was drawn), peak_held_mb (the most the scene ever held), frame (its
+// number in the run).
 #include "tools/autoplay/AutoPlayer.h"
 #include "tools/autoplay/HeadlessGame.h"
 
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,12 +54,16 @@ std::vector<Scene> scenesToTime()
     return scenes;
 }
 
+struct Frame
+{
+    long number = -1;
+    engine::FrameCost cost;
+    std::size_t heldBytes = 0; // when it was drawn
+};
+
 struct Busiest
 {
-    long frame = -1;
-    int drawCalls = 0;
-    int quads = 0;
-    std::size_t heldBytes = 0;     // when that frame was drawn
+    Frame mostCalls, mostQuads;
     std::size_t peakHeldBytes = 0; // the most while the scene was shown
 };
 
@@ -92,33 +98,26 @@ std::string& scanFailure()
 void scan(engine::HeadlessWindow& screen)
 {
     Run run;
-    for (long frame = 0; run.player.step(); ++frame)
+    for (long number = 0; run.player.step(); ++number)
     {
         run.game.tick();
         screen.draw(256, 192);
         const std::string scene = shownScene();
         if (scene.empty()) continue;
         Busiest& b = busiest()[scene];
-        const std::size_t held = engine::heldPixels().bytes;
-        b.peakHeldBytes = std::max(b.peakHeldBytes, held);
-        const engine::FrameCost cost = engine::lastFrameDrawn();
-        if (cost.drawCalls > b.drawCalls || (cost.drawCalls == b.drawCalls && cost.quads > b.quads))
-            b = {frame, cost.drawCalls, cost.quads, held, b.peakHeldBytes};
+        const Frame f{number, engine::lastFrameDrawn(), engine::heldPixels().bytes};
+        b.peakHeldBytes = std::max(b.peakHeldBytes, f.heldBytes);
+        if (f.cost.drawCalls > b.mostCalls.cost.drawCalls) b.mostCalls = f;
+        if (f.cost.quads > b.mostQuads.cost.quads) b.mostQuads = f;
     }
     if (!run.player.succeeded()) scanFailure() = run.player.report();
 }
 
-void BM_DrawBusiestFrame(benchmark::State& state, engine::HeadlessWindow* screen, Scene scene)
+void BM_DrawBusiestFrame(benchmark::State& state, engine::HeadlessWindow* screen, Scene scene, Frame f,
+                         std::size_t peakHeldBytes)
 {
-    const auto found = busiest().find(scene.sceneClass);
-    if (!scanFailure().empty() || found == busiest().end())
-    {
-        state.SkipWithError(("the run did not show the " + scene.label + ": " + scanFailure()).c_str());
-        return;
-    }
-    const Busiest b = found->second;
     Run run;
-    for (long frame = 0; frame <= b.frame && run.player.step(); ++frame)
+    for (long number = 0; number <= f.number && run.player.step(); ++number)
         run.game.tick();
     if (shownScene() != scene.sceneClass)
     {
@@ -143,9 +142,9 @@ void BM_DrawBusiestFrame(benchmark::State& state, engine::HeadlessWindow* screen
     state.counters["draw_calls"] = cost.drawCalls;
     state.counters["quads"] = cost.quads;
     state.counters["budget_share"] = ms / kBudgetMs;
-    state.counters["held_mb"] = static_cast<double>(b.heldBytes) / 1e6;
-    state.counters["peak_held_mb"] = static_cast<double>(b.peakHeldBytes) / 1e6;
-    state.counters["frame"] = static_cast<double>(b.frame);
+    state.counters["held_mb"] = static_cast<double>(f.heldBytes) / 1e6;
+    state.counters["peak_held_mb"] = static_cast<double>(peakHeldBytes) / 1e6;
+    state.counters["frame"] = static_cast<double>(f.number);
 }
 
 } // namespace
@@ -162,12 +161,31 @@ int main(int argc, char** argv)
         return 1;
     }
     scan(*screen);
+    if (!scanFailure().empty())
+    {
+        std::fprintf(stderr, "the player did not get through every surgery: %s\n", scanFailure().c_str());
+        return 1;
+    }
     for (const Scene& scene : scenesToTime())
-        benchmark::RegisterBenchmark(("BM_DrawBusiestFrame/" + scene.label).c_str(), BM_DrawBusiestFrame,
-                                     screen.get(), scene)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->MinTime(1);
+    {
+        const auto found = busiest().find(scene.sceneClass);
+        if (found == busiest().end())
+        {
+            std::fprintf(stderr, "the run never showed the %s\n", scene.label.c_str());
+            return 1;
+        }
+        const Busiest& b = found->second;
+        auto add = [&](const std::string& which, const Frame& f)
+        {
+            benchmark::RegisterBenchmark(("BM_DrawBusiestFrame/" + scene.label + "/" + which).c_str(),
+                                         BM_DrawBusiestFrame, screen.get(), scene, f, b.peakHeldBytes)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->MinTime(1);
+        };
+        add("most_draw_calls", b.mostCalls);
+        if (b.mostQuads.number != b.mostCalls.number) add("most_quads", b.mostQuads);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     screen.reset();

@@ -12,6 +12,16 @@ std::string Texture::name() const
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+namespace
+{
+bool allOpaque(const ImageRGBA& image)
+{
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) return false;
+    return !image.pixels.empty();
+}
+} // namespace
+
 std::optional<ImageRGBA> Texture::decode() const
 {
     if (madeInMemory_) return *madeInMemory_;
@@ -25,6 +35,7 @@ std::optional<ImageRGBA> Texture::decode() const
         return std::nullopt;
     }
     ++decodes_;
+    opaque_ = allOpaque(*image);
     return image;
 }
 
@@ -63,6 +74,7 @@ const Texture* TextureCache::add(const std::string& key, ImageRGBA image)
     texture->size = {image.width, image.height};
     texture->ok = image.width > 0 && image.height > 0;
     texture->madeInMemoryHeld_ = HeldPixels(key, image.pixels.size());
+    texture->opaque_ = allOpaque(image);
     texture->madeInMemory_ = std::make_unique<const ImageRGBA>(std::move(image));
     textures_[key] = texture;
     return texture.get();

@@ -33,6 +33,9 @@ struct Texture : std::enable_shared_from_this<Texture>
     // How many times the file has been decoded (a renderer decodes it once, and again after it
     // lost its context).
     int decodeCount() const { return decodes_; }
+    // Every pixel is opaque: known once the pixels have been decoded (false until then), so a
+    // renderer may leave out what such a picture covers.
+    bool opaque() const { return opaque_; }
     // A name to show it by in the state dump: the file's own name, without a folder.
     std::string name() const;
 
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<const ImageRGBA> madeInMemory_;
     HeldPixels madeInMemoryHeld_;
     mutable bool broken_ = false;
+    mutable bool opaque_ = false;
     mutable int decodes_ = 0;
 };
 

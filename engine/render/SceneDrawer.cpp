@@ -32,6 +32,22 @@ TextureId white()
     return kWhiteTexture;
 }
 
+// An upright rectangle (corners on two x and two y) over the whole of the stage.
+bool coversStage(const Vertex (&quad)[4], Size stage)
+{
+    float x0 = quad[0].x, x1 = quad[0].x, y0 = quad[0].y, y1 = quad[0].y;
+    for (const Vertex& v : quad)
+    {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    constexpr float kEdge = 1e-3f;
+    auto on = [](float v, float a, float b) { return std::fabs(v - a) < kEdge || std::fabs(v - b) < kEdge; };
+    for (const Vertex& v : quad)
+        if (!on(v.x, x0, x1) || !on(v.y, y0, y1)) return false;
+    return x0 <= kEdge && y0 <= kEdge && x1 >= stage.width - kEdge && y1 >= stage.height - kEdge;
+}
+
 std::uint8_t channel(float v)
 {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -74,6 +90,7 @@ void SceneDrawer::drawTree(Node* root)
     AffineTransform parent = AffineTransform::identity();
     if (Node* p = root->parent()) parent = p->nodeToWorldTransform();
     visit(root, parent, 0);
+    send();
     endWalk();
 }
 
@@ -95,7 +112,10 @@ void SceneDrawer::beginWalk()
 
 void SceneDrawer::endWalk()
 {
-    if (!sweepText_) return;
+    // Text changes (a typed name, a counter): beyond a bounded number of pictures, those this walk
+    // did not draw go; and once a scene has left, all that this walk did not draw.
+    constexpr std::size_t kMostText = 256;
+    if (!sweepText_ && textTextures_.size() <= kMostText) return;
     sweepText_ = false;
     releaseText([this](long lastWalk) { return lastWalk != walks_; });
 }
@@ -132,18 +152,20 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
     {
         if (clip)
         {
-            backend_.beginStencil(clip->isInverted(), clip->alphaThreshold());
+            beginStencil(clip->isInverted(), clip->alphaThreshold());
             inStencil_ = true;
             visit(clip->stencil(), world, depth + 1);
             inStencil_ = false;
         }
         else
         {
-            backend_.beginStencil(false, 1.0f);
+            beginStencil(false, 1.0f);
+            inStencil_ = true;
             const Size s = scroll->contentSize();
             drawRect(white, world, {0, 0, s.width, s.height}, {255, 255, 255, 255});
+            inStencil_ = false;
         }
-        backend_.beginClippedContent();
+        beginClippedContent();
     }
 
     const auto kids = node->sortedChildren();
@@ -154,14 +176,65 @@ void SceneDrawer::visit(Node* node, const AffineTransform& parentWorld, int dept
     for (; i < kids.size(); ++i)
         visit(kids[i], world, depth + 1);
 
-    if (clips) backend_.endClip();
+    if (clips) endClip();
+}
+
+void SceneDrawer::beginStencil(bool inverted, float alphaThreshold)
+{
+    Command c;
+    c.kind = Command::Stencil;
+    c.inverted = inverted;
+    c.threshold = alphaThreshold;
+    commands_.push_back(c);
+}
+
+void SceneDrawer::beginClippedContent()
+{
+    Command c;
+    c.kind = Command::ClippedContent;
+    commands_.push_back(c);
+    ++clipDepth_;
+}
+
+void SceneDrawer::endClip()
+{
+    Command c;
+    c.kind = Command::EndClip;
+    commands_.push_back(c);
+    --clipDepth_;
+}
+
+void SceneDrawer::send()
+{
+    for (std::size_t i = cover_; i < commands_.size(); ++i)
+    {
+        const Command& c = commands_[i];
+        switch (c.kind)
+        {
+        case Command::Quad:
+            backend_.drawQuad(c.texture, c.blend, c.quad);
+            break;
+        case Command::Stencil:
+            backend_.beginStencil(c.inverted, c.threshold);
+            break;
+        case Command::ClippedContent:
+            backend_.beginClippedContent();
+            break;
+        case Command::EndClip:
+            backend_.endClip();
+            break;
+        }
+    }
+    commands_.clear();
+    cover_ = 0;
 }
 
 // A quad that would change no pixel is not sent, and its picture not made: one wholly off the stage
 // (parked out of sight), one of no area (scaled to 0), or, outside a stencil, one wholly transparent
 // in a blend that only adds (a stencil may count transparent geometry, and other blends may darken
-// with it).
-template <class TextureFn> void SceneDrawer::put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture)
+// with it). One that covers the stage with opaque pixels, outside any clip, hides all before it.
+template <class TextureFn>
+void SceneDrawer::put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture, Fill fill)
 {
     const Size stage = director().winSize();
     auto all = [&quad](auto&& test) { return std::all_of(quad, quad + 4, test); };
@@ -175,7 +248,14 @@ template <class TextureFn> void SceneDrawer::put(Blend blend, const Vertex (&qua
     if (std::fabs(twiceArea) < 1e-6f) return;
     const BlendMode mode = blend.resolved().mode;
     if (!inStencil_ && mode != BlendMode::Custom && all([](const Vertex& v) { return v.a == 0; })) return;
-    backend_.drawQuad(texture(), blend, quad);
+    Command c;
+    c.texture = texture();
+    c.blend = blend;
+    std::copy(quad, quad + 4, c.quad);
+    commands_.push_back(c);
+    if (fill == Fill::Opaque && mode == BlendMode::Alpha && !inStencil_ && clipDepth_ == 0 &&
+        all([](const Vertex& v) { return v.a == 255; }) && coversStage(quad, stage))
+        cover_ = commands_.size() - 1;
 }
 
 void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world)
@@ -194,12 +274,12 @@ void SceneDrawer::drawOwnPicture(Node* node, const AffineTransform& parentWorld,
 }
 
 template <class TextureFn>
-void SceneDrawer::drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c)
+void SceneDrawer::drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c, Fill fill)
 {
     const Vertex quad[4] = {
         vertex(world, r.minX(), r.minY(), 0, 1, c), vertex(world, r.maxX(), r.minY(), 1, 1, c),
         vertex(world, r.maxX(), r.maxY(), 1, 0, c), vertex(world, r.minX(), r.maxY(), 0, 0, c)};
-    put(BlendMode::Alpha, quad, texture);
+    put(BlendMode::Alpha, quad, texture, fill);
 }
 
 void SceneDrawer::drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity)
@@ -228,7 +308,7 @@ void SceneDrawer::drawGradient(LayerGradient& gradient, const AffineTransform& w
         return vertex(world, fx * size.width, fy * size.height, fx, 1 - fy, withOpacity(c, opacity));
     };
     const Vertex quad[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-    put(BlendMode::Alpha, quad, white);
+    put(BlendMode::Alpha, quad, white, Fill::Opaque);
 }
 
 void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& world, std::uint8_t opacity)
@@ -236,7 +316,7 @@ void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& worl
     Color4B c = layer.color();
     c.a = opacity;
     const Size size = layer.contentSize();
-    drawRect(white, world, {0, 0, size.width, size.height}, c);
+    drawRect(white, world, {0, 0, size.width, size.height}, c, Fill::Opaque);
 }
 
 void SceneDrawer::drawLabel(Label& label, const AffineTransform& world, std::uint8_t opacity)
@@ -355,7 +435,8 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
                             vertex(world, rect.maxX(), rect.minY(), u1, v0, tint),
                             vertex(world, rect.maxX(), rect.maxY(), u1, v1, tint),
                             vertex(world, rect.minX(), rect.maxY(), u0, v1, tint)};
-    put(blend, quad, [&] { return textureOf(texture); });
+    const bool whole = uv.minX() == 0 && uv.minY() == 0 && uv.maxX() == 1 && uv.maxY() == 1;
+    put(blend, quad, [&] { return textureOf(texture); }, whole && texture->opaque() ? Fill::Opaque : Fill::Any);
 }
 
 void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opacity)
@@ -383,8 +464,6 @@ TextureId SceneDrawer::textPicture(const std::string& key, const std::string& te
         it->second.lastWalk = walks_;
         return it->second.id;
     }
-    // Text changes (a typed name, a counter): keep only a bounded number of pictures alive.
-    if (textTextures_.size() > 256) releaseText([](long) { return true; });
     const TextureId id = backend_.createTexture(make(), "text \"" + utf8Prefix(text, 24) + "\"");
     textTextures_[key] = {id, walks_};
     return id;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine
 {
@@ -26,6 +27,10 @@ class ParticleSystem;
 class SkeletonAnimation;
 struct Texture;
 
+// A walk sends its quads and clips at its end, and leaves out everything under the last quad that
+// covers the whole stage with opaque pixels (a mini-game's panel, the report card's background):
+// what it hides costs no fill. The pictures it hides are still asked for, so they stay resident.
+//
 // Text is drawn from pictures the drawer renders once per distinct text and keeps while it is
 // shown: once a scene has left, the text pictures its first walk after that did not draw are given
 // back, as the texture cache does with the pictures no node holds.
@@ -54,11 +59,23 @@ private:
     // Free particles are placed in the parent's space.
     void drawParticles(ParticleSystem& particles, const AffineTransform& parentWorld, std::uint8_t opacity);
     void drawSkeleton(SkeletonAnimation& skeleton, const AffineTransform& world, std::uint8_t opacity);
+    // What a quad's texture shows: opaque texels only (a colour, a whole opaque picture), or any.
+    enum class Fill : std::uint8_t
+    {
+        Any,
+        Opaque,
+    };
     // A rectangle of the node's space filled with a texture (whole) tinted by c; the texture is
     // asked for only when the rectangle shows.
     template <class TextureFn>
-    void drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c);
-    template <class TextureFn> void put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture);
+    void drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c, Fill fill = Fill::Any);
+    template <class TextureFn>
+    void put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture, Fill fill = Fill::Any);
+    void beginStencil(bool inverted, float alphaThreshold);
+    void beginClippedContent();
+    void endClip();
+    // Sends what the walk kept, from the last quad that covers the stage on.
+    void send();
     void drawPlaceholder(const AffineTransform& world, std::uint8_t opacity);
     void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
                    bool flipY, Color4B tint, Blend blend);
@@ -75,8 +92,28 @@ private:
         long lastWalk; // the walk that last drew it
     };
 
+    // One thing a walk sends, kept until its end.
+    struct Command
+    {
+        enum Kind : std::uint8_t
+        {
+            Quad,
+            Stencil,
+            ClippedContent,
+            EndClip,
+        } kind = Quad;
+        bool inverted = false;
+        float threshold = 1;
+        TextureId texture = kWhiteTexture;
+        Blend blend;
+        Vertex quad[4];
+    };
+
     RenderBackend& backend_;
     bool inStencil_ = false;
+    int clipDepth_ = 0;
+    std::vector<Command> commands_;
+    std::size_t cover_ = 0; // the command of the last quad that covers the stage
     // Text pictures by content: rendered once per distinct text, font, size and layout.
     std::unordered_map<std::string, TextPicture> textTextures_;
     std::uint32_t generation_; // the backend's context the text pictures were made in

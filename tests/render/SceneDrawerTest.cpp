@@ -14,11 +14,13 @@
 #include "engine/media/TextField.h"
 #include "engine/media/TextureCache.h"
 #include "engine/render/HeadlessWindow.h"
+#include "engine/render/PictureTextures.h"
 #include "engine/render/Screenshot.h"
 #include "engine/testing/Dump.h"
 #include "engine/testing/TestDriver.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -441,4 +443,67 @@ TEST_F(SceneDrawing, WhatNoOneCanSeeIsNeitherSentNorDecoded)
     expectColour(at(img, 800, 200), {0, 255, 0, 255}, "through the transparent stencil");
     expectColour(at(img, 600, 400), {0, 0, 0, 0}, "beside the stencil");
     expectColour(at(img, 500, 500), {0, 0, 0, 0}, "under the transparent sprite");
+}
+
+TEST_F(SceneDrawing, WhatAnOpaquePictureOverTheWholeStageHidesIsNotSentButStaysResident)
+{
+    HeadlessWindow screen;
+    if (!screen.available()) GTEST_SKIP() << "no headless OpenGL ES context";
+    ASSERT_TRUE(writePng((dir_ / "cover.png").string(), solid(1024, 768, {0, 120, 0, 255})));
+    ASSERT_TRUE(writePng((dir_ / "clear.png").string(), solid(1024, 768, {0, 120, 0, 254})));
+    Scene* scene = Scene::create();
+    Sprite* under = Sprite::create("blue.png");
+    under->setPosition(200, 200);
+    scene->addChild(under);
+    Sprite* cover = Sprite::create("cover.png");
+    cover->setPosition(512, 384);
+    scene->addChild(cover);
+    Sprite* top = Sprite::create("hole.png");
+    top->setPosition(700, 500);
+    scene->addChild(top);
+    driver.start(scene);
+    driver.tick();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        int quads; // sent in a frame once the cover's pixels are known
+    };
+    const Case cases[] = {
+        {"an opaque cover hides the sprite under it", [] {}, 2},
+        {"not at full opacity it hides nothing", [&] { cover->setOpacity(200); }, 3},
+        {"a picture with one texel not opaque hides nothing",
+         [&]
+         {
+             cover->setOpacity(255);
+             cover->setTexture("clear.png");
+         },
+         3},
+        {"moved off the stage's corner it hides nothing",
+         [&]
+         {
+             cover->setTexture("cover.png");
+             cover->setPosition(520, 384);
+         },
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.set();
+        driver.tick();
+        ImageRGBA first, second;
+        ASSERT_TRUE(screen.draw(512, 384, &first)); // decodes what it has not drawn before
+        ASSERT_TRUE(screen.draw(512, 384, &second));
+        EXPECT_EQ(lastFrameDrawn().quads, c.quads);
+        EXPECT_TRUE(first.pixels == second.pixels) << "the frame looks the same";
+    }
+
+    // Hidden for longer than a picture may go undrawn, the covered sprite keeps its texture.
+    cover->setPosition(512, 384);
+    for (long i = 0; i < PictureTextures::kIdleFrames + 10; ++i)
+        screen.draw(64, 48);
+    EXPECT_EQ(heldBytesOf("blue.png"), 100u * 100 * 4);
+    EXPECT_EQ(under->texture()->decodeCount(), 1);
 }

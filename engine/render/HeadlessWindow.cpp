@@ -24,6 +24,9 @@ bool HeadlessWindow::draw(int frameW, int frameH, ImageRGBA* picture)
     walk_->drawShown(director());
     b->endFrame();
     if (picture) *picture = b->readPixels();
+    // As a window's swap does: the driver runs what it was given and lets go of the frame's buffers
+    // (without it, they pile up frame after frame).
+    glFlush();
     return drawn;
 }
 

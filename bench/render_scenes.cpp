@@ -9,6 +9,9 @@
 // to again (the same seed gives the same frames) and drawn over and over at 1024 x 768, every draw
 // finished on the GPU before the clock stops.
 //
+// Before the timings, a table on standard error gives every scene the run showed: the most decoded
+// pixels it held, and its most draw calls and quads in a frame.
+//
 // Counters: draw_calls and quads of the timed frame, budget_share (its time over 16.7 ms), held_mb
 // (decoded pixels held when it was drawn), peak_held_mb (the most the scene ever held), frame (its
 // number in the run).
@@ -166,6 +169,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the player did not get through every surgery: %s\n", scanFailure().c_str());
         return 1;
     }
+    // Every scene the run showed, the timed ones and the rest.
+    std::fprintf(stderr, "%-18s %12s %16s %10s\n", "scene", "peak held MB", "most draw calls", "most quads");
+    for (const auto& [scene, b] : busiest())
+        std::fprintf(stderr, "%-18s %12.2f %16d %10d\n", scene.c_str(),
+                     static_cast<double>(b.peakHeldBytes) / 1e6, b.mostCalls.cost.drawCalls,
+                     b.mostQuads.cost.quads);
     for (const Scene& scene : scenesToTime())
     {
         const auto found = busiest().find(scene.sceneClass);

@@ -10,7 +10,8 @@
 // finished on the GPU before the clock stops.
 //
 // Before the timings, a table on standard error gives every scene the run showed: the most decoded
-// pixels it held, and its most draw calls and quads in a frame.
+// pixels it held (and the biggest pictures then), and its most draw calls and quads in a frame; then
+// the most held at any moment of the whole run.
 //
 // Counters: draw_calls and quads of the timed frame, budget_share (its time over 16.7 ms), held_mb
 // (decoded pixels held when it was drawn), peak_held_mb (the most the scene ever held), frame (its
@@ -40,6 +41,7 @@ namespace
 constexpr std::uint32_t kSeed = 5;
 constexpr int kFrameW = 1024, kFrameH = 768;
 constexpr double kBudgetMs = 1000.0 / 60;
+constexpr std::size_t kLargestShown = 4; // pictures named under each scene's row of the table
 
 struct Scene
 {
@@ -68,6 +70,7 @@ struct Busiest
 {
     Frame mostCalls, mostQuads;
     std::size_t peakHeldBytes = 0; // the most while the scene was shown
+    std::vector<engine::HeldPicture> largestAtPeak;
 };
 
 // The running scene's class, empty during a fade (two scenes share its frames).
@@ -90,6 +93,12 @@ std::map<std::string, Busiest>& busiest()
     return found;
 }
 
+std::size_t& wholeRunPeak()
+{
+    static std::size_t most = 0;
+    return most;
+}
+
 std::string& scanFailure()
 {
     static std::string why;
@@ -101,15 +110,30 @@ std::string& scanFailure()
 void scan(engine::HeadlessWindow& screen)
 {
     Run run;
+    const engine::Scene* drawnBefore = nullptr;
     for (long number = 0; run.player.step(); ++number)
     {
         run.game.tick();
+        engine::resetMostHeldBytes();
         screen.draw(256, 192);
+        // The most held at any moment of the frame (a picture decoded before another was let go
+        // counts), for a scene already drawn the frame before: the frame another scene is first
+        // drawn in begins with what the last one held.
+        const std::size_t most = engine::mostHeldBytes();
+        const engine::Scene* drawn = engine::director().sceneToDraw();
+        const bool drawnAgain = drawn == drawnBefore;
+        drawnBefore = drawn;
+        wholeRunPeak() = std::max(wholeRunPeak(), most);
         const std::string scene = shownScene();
         if (scene.empty()) continue;
         Busiest& b = busiest()[scene];
-        const Frame f{number, engine::lastFrameDrawn(), engine::heldPixels().bytes};
-        b.peakHeldBytes = std::max(b.peakHeldBytes, f.heldBytes);
+        const engine::HeldSummary held = engine::heldPixels(kLargestShown);
+        const Frame f{number, engine::lastFrameDrawn(), held.bytes};
+        if (drawnAgain && most > b.peakHeldBytes)
+        {
+            b.peakHeldBytes = most;
+            b.largestAtPeak = held.largest;
+        }
         if (f.cost.drawCalls > b.mostCalls.cost.drawCalls) b.mostCalls = f;
         if (f.cost.quads > b.mostQuads.cost.quads) b.mostQuads = f;
     }
@@ -172,9 +196,15 @@ int main(int argc, char** argv)
     // Every scene the run showed, the timed ones and the rest.
     std::fprintf(stderr, "%-18s %12s %16s %10s\n", "scene", "peak held MB", "most draw calls", "most quads");
     for (const auto& [scene, b] : busiest())
+    {
         std::fprintf(stderr, "%-18s %12.2f %16d %10d\n", scene.c_str(),
                      static_cast<double>(b.peakHeldBytes) / 1e6, b.mostCalls.cost.drawCalls,
                      b.mostQuads.cost.quads);
+        for (const engine::HeldPicture& picture : b.largestAtPeak)
+            std::fprintf(stderr, "    %-40s %8.2f MB\n", picture.name.c_str(),
+                         static_cast<double>(picture.bytes) / 1e6);
+    }
+    std::fprintf(stderr, "%-18s %12.2f\n", "(the whole run)", static_cast<double>(wholeRunPeak()) / 1e6);
     for (const Scene& scene : scenesToTime())
     {
         const auto found = busiest().find(scene.sceneClass);

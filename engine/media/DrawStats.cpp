@@ -19,6 +19,8 @@ struct Registry
 {
     std::uint64_t next = 1;
     std::unordered_map<std::uint64_t, Held> held;
+    std::size_t bytes = 0; // of everything held
+    std::size_t most = 0;  // the most `bytes` has been since the last reset
     FrameCost lastFrame;
 };
 
@@ -32,7 +34,10 @@ Registry& registry()
 
 HeldPixels::HeldPixels(std::string name, std::size_t bytes) : id_(registry().next++), bytes_(bytes)
 {
-    registry().held.emplace(id_, Held{std::move(name), bytes});
+    Registry& r = registry();
+    r.held.emplace(id_, Held{std::move(name), bytes});
+    r.bytes += bytes;
+    r.most = std::max(r.most, r.bytes);
 }
 
 HeldPixels::~HeldPixels()
@@ -58,7 +63,7 @@ HeldPixels& HeldPixels::operator=(HeldPixels&& other) noexcept
 
 void HeldPixels::drop()
 {
-    if (id_ != 0) registry().held.erase(id_);
+    if (id_ != 0 && registry().held.erase(id_) != 0) registry().bytes -= bytes_;
     id_ = 0;
     bytes_ = 0;
 }
@@ -80,6 +85,16 @@ HeldSummary heldPixels(std::size_t largest)
                      [](const HeldPicture& a, const HeldPicture& b) { return a.bytes > b.bytes; });
     if (s.largest.size() > largest) s.largest.resize(largest);
     return s;
+}
+
+std::size_t mostHeldBytes()
+{
+    return registry().most;
+}
+
+void resetMostHeldBytes()
+{
+    registry().most = registry().bytes;
 }
 
 void noteFrameDrawn(FrameCost cost)

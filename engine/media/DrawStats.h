@@ -46,6 +46,10 @@ struct HeldSummary
 
 // Everything held now, with the `largest` biggest by name (one row a name, its holds summed).
 HeldSummary heldPixels(std::size_t largest = 5);
+// The most bytes held at any one moment since the last reset (within a frame too: a picture
+// decoded before another is let go counts with it).
+std::size_t mostHeldBytes();
+void resetMostHeldBytes();
 
 // The work one frame sent to the GPU.
 struct FrameCost

@@ -352,6 +352,12 @@ TextureId GlRenderer::createTexture(ImageRGBA image, std::string_view name)
     return texture;
 }
 
+void GlRenderer::keepOnlyPictures(const std::unordered_set<const Texture*>& kept)
+{
+    for (TextureId id : pictures_.keepOnly(kept))
+        releaseTexture(id);
+}
+
 void GlRenderer::releaseTexture(TextureId id)
 {
     auto it = textures_.find(id);

@@ -41,6 +41,7 @@ public:
     void endFrame() override;
 
     TextureId textureOf(const Texture& picture) override;
+    void keepOnlyPictures(const std::unordered_set<const Texture*>& kept) override;
     TextureId createTexture(ImageRGBA image, std::string_view name = {}) override;
     void releaseTexture(TextureId id) override;
     std::uint32_t contextGeneration() const override { return generation_; }

@@ -50,6 +50,11 @@ public:
     {
         return pictures_.textureOf(picture, [this](const Texture&) { return nextId_++; });
     }
+    void keepOnlyPictures(const std::unordered_set<const Texture*>& kept) override
+    {
+        for (TextureId id : pictures_.keepOnly(kept))
+            releaseTexture(id);
+    }
     TextureId createTexture(ImageRGBA image, std::string_view = {}) override
     {
         if (image.width <= 0 || image.height <= 0 ||

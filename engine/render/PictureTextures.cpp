@@ -42,6 +42,20 @@ std::vector<TextureId> PictureTextures::beginFrame()
     return gone;
 }
 
+std::vector<TextureId> PictureTextures::keepOnly(const std::unordered_set<const Texture*>& kept)
+{
+    std::vector<TextureId> gone;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        if (!kept.contains(it->first))
+        {
+            gone.push_back(it->second.id);
+            it = entries_.erase(it);
+        }
+        else
+            ++it;
+    return gone;
+}
+
 void PictureTextures::forget(TextureId id)
 {
     std::erase_if(entries_, [id](const auto& entry) { return entry.second.id == id; });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine
@@ -28,6 +29,8 @@ public:
     // A new frame begins: returns the textures to release (their pictures gone from the cache, or
     // not drawn for kIdleFrames frames), forgotten here.
     std::vector<TextureId> beginFrame();
+    // Forgets every picture but those in `kept`, returning their textures to release.
+    std::vector<TextureId> keepOnly(const std::unordered_set<const Texture*>& kept);
     // Forgets the picture shown by `id`, released by its renderer's own caller.
     void forget(TextureId id);
     // Forgets every texture without releasing any (their context is gone).

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/media/Image.h"
 
@@ -128,6 +129,9 @@ public:
     // node holds it and a scene has left), or with a lost context; drawn after that, the picture is
     // decoded from its file again. A picture that is not ok or does not decode gives kWhiteTexture.
     virtual TextureId textureOf(const Texture& picture) = 0;
+    // Releases the textures of every picture but those in `kept` (another scene is about to be
+    // shown: what only the last one showed goes before this one's pictures are decoded).
+    virtual void keepOnlyPictures(const std::unordered_set<const Texture*>& kept) = 0;
     // A texture of its own (not shared), shown under `name` in what the state dump lists as held.
     // The image is taken, not copied. An empty or malformed image gives kWhiteTexture with a warning.
     virtual TextureId createTexture(ImageRGBA image, std::string_view name = {}) = 0;

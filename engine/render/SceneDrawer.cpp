@@ -134,7 +134,10 @@ void SceneDrawer::releaseText(const std::function<bool(long lastWalk)>& which)
 
 void SceneDrawer::drawShown(const Director& director)
 {
-    drawTree(director.sceneToDraw());
+    Scene* shown = director.sceneToDraw();
+    if (lastShown_ && shown != lastShown_) keepOnlyPicturesOf(shown);
+    lastShown_ = shown;
+    drawTree(shown);
     if (const double fade = director.fadeOverlay(); fade > 0)
         backend_.fadeOverlay(static_cast<std::uint8_t>(std::lround(fade * 255)));
 }
@@ -436,7 +439,9 @@ void SceneDrawer::drawImage(const Texture* texture, const AffineTransform& world
                             vertex(world, rect.maxX(), rect.maxY(), u1, v1, tint),
                             vertex(world, rect.minX(), rect.maxY(), u0, v1, tint)};
     const bool whole = uv.minX() == 0 && uv.minY() == 0 && uv.maxX() == 1 && uv.maxY() == 1;
-    put(blend, quad, [&] { return textureOf(texture); }, whole && texture->opaque() ? Fill::Opaque : Fill::Any);
+    put(
+        blend, quad, [&] { return textureOf(texture); },
+        whole && texture->opaque() ? Fill::Opaque : Fill::Any);
 }
 
 void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opacity)
@@ -450,8 +455,29 @@ void SceneDrawer::drawPlaceholder(const AffineTransform& world, std::uint8_t opa
     put(BlendMode::Alpha, quad, white);
 }
 
+void SceneDrawer::keepOnlyPicturesOf(Node* shown)
+{
+    std::unordered_set<const Texture*> pictures;
+    if (shown)
+    {
+        finding_ = &pictures;
+        AffineTransform parent = AffineTransform::identity();
+        if (Node* p = shown->parent()) parent = p->nodeToWorldTransform();
+        visit(shown, parent, 0);
+        commands_.clear();
+        cover_ = 0;
+        finding_ = nullptr;
+    }
+    backend_.keepOnlyPictures(pictures);
+}
+
 TextureId SceneDrawer::textureOf(const Texture* texture)
 {
+    if (finding_)
+    {
+        if (texture) finding_->insert(texture);
+        return kWhiteTexture;
+    }
     if (!texture || !texture->ok) return kWhiteTexture;
     return backend_.textureOf(*texture);
 }
@@ -459,6 +485,7 @@ TextureId SceneDrawer::textureOf(const Texture* texture)
 TextureId SceneDrawer::textPicture(const std::string& key, const std::string& text,
                                    const std::function<ImageRGBA()>& make)
 {
+    if (finding_) return kWhiteTexture; // text is swept by its own rule
     if (auto it = textTextures_.find(key); it != textTextures_.end())
     {
         it->second.lastWalk = walks_;

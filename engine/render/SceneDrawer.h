@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine
@@ -30,6 +31,9 @@ struct Texture;
 // A walk sends its quads and clips at its end, and leaves out everything under the last quad that
 // covers the whole stage with opaque pixels (a mini-game's panel, the report card's background):
 // what it hides costs no fill. The pictures it hides are still asked for, so they stay resident.
+//
+// When another scene is shown (a fade's middle, a replacement without one), the pictures only the
+// last scene showed are let go before the new scene's are decoded: the two are never held at once.
 //
 // Text is drawn from pictures the drawer renders once per distinct text and keeps while it is
 // shown: once a scene has left, the text pictures its first walk after that did not draw are given
@@ -68,7 +72,8 @@ private:
     // A rectangle of the node's space filled with a texture (whole) tinted by c; the texture is
     // asked for only when the rectangle shows.
     template <class TextureFn>
-    void drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c, Fill fill = Fill::Any);
+    void drawRect(TextureFn&& texture, const AffineTransform& world, Rect r, Color4B c,
+                  Fill fill = Fill::Any);
     template <class TextureFn>
     void put(Blend blend, const Vertex (&quad)[4], TextureFn&& texture, Fill fill = Fill::Any);
     void beginStencil(bool inverted, float alphaThreshold);
@@ -80,6 +85,9 @@ private:
     void drawImage(const Texture* texture, const AffineTransform& world, Rect rect, Rect uv, bool flipX,
                    bool flipY, Color4B tint, Blend blend);
     TextureId textureOf(const Texture* texture);
+    // Another scene is shown from this frame on: the pictures `shown` draws now are found with a
+    // walk that decodes nothing, and every other one is let go before they are decoded.
+    void keepOnlyPicturesOf(Node* shown);
     TextureId textPicture(const std::string& key, const std::string& text,
                           const std::function<ImageRGBA()>& make);
     void beginWalk();
@@ -119,7 +127,9 @@ private:
     std::uint32_t generation_; // the backend's context the text pictures were made in
     long scenesLeftSeen_;      // the director's count of scenes that have left, at the last walk
     long walks_ = 0;
-    bool sweepText_ = false; // a scene has left: this walk's text is what stays
+    bool sweepText_ = false;          // a scene has left: this walk's text is what stays
+    const void* lastShown_ = nullptr; // the scene the last drawShown drew, compared, never used
+    std::unordered_set<const Texture*>* finding_ = nullptr; // a finding walk's pictures
 };
 
 // Makes the game's pictures (render-to-texture, screenshots) through `backend` (a window's

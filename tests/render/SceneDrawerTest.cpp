@@ -287,7 +287,7 @@ std::size_t heldBytesOf(const std::string& name)
 
 } // namespace
 
-TEST_F(SceneDrawing, PicturesAreDecodedOnceAndTheOldScenesGoOnceItHasFadedOut)
+TEST_F(SceneDrawing, PicturesAreDecodedOnceAndTheOldScenesGoBeforeTheNewOnesAreDecoded)
 {
     HeadlessWindow screen;
     if (!screen.available()) GTEST_SKIP() << "no headless OpenGL ES context";
@@ -325,10 +325,17 @@ TEST_F(SceneDrawing, PicturesAreDecodedOnceAndTheOldScenesGoOnceItHasFadedOut)
 
     // A 1 s fade: the old scene shows for its first half and leaves at its end.
     director().replaceScene(sceneWith("new.png", "After"), 1.0);
-    frames(40);
+    frames(20);
     ASSERT_TRUE(director().isTransitioning());
-    EXPECT_EQ(heldBytesOf("old.png"), 40u * 30 * 4) << "kept while the old scene has not left";
+    EXPECT_EQ(heldBytesOf("old.png"), 40u * 30 * 4) << "kept while the old scene is shown";
+    const std::size_t heldByTheOld = heldPixels().bytes;
+    resetMostHeldBytes();
+    frames(20);
+    ASSERT_TRUE(director().isTransitioning());
     EXPECT_EQ(heldBytesOf("new.png"), 20u * 10 * 4) << "the new scene shows in the fade's second half";
+    EXPECT_EQ(heldBytesOf("old.png"), 0u) << "what only the old scene showed goes when it is no longer shown";
+    EXPECT_EQ(mostHeldBytes(), std::max(heldByTheOld, heldPixels().bytes))
+        << "let go before the new scene's pictures were decoded, never held with them";
     frames(25);
     ASSERT_FALSE(director().isTransitioning());
     EXPECT_EQ(heldBytesOf("old.png"), 0u) << "let go once the old scene has left";

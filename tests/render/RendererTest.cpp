@@ -469,6 +469,7 @@ TEST_F(GlRendererTest, PicturesTheCacheLetGoLoseTheirTexturesAtTheNextFrame)
 {
     PictureFiles files({{"kept.png", picture(2, 2, {kRed, kRed, kRed, kRed})},
                         {"gone.png", picture(4, 4, std::vector<Rgba>(16, kBlue))}});
+    frame(16, 12, [](RenderBackend&) {}); // lets go of what earlier tests' pictures left first
     std::shared_ptr<const Texture> kept = textureCache().share("kept.png");
     std::shared_ptr<const Texture> gone = textureCache().share("gone.png");
     const std::size_t textures = r().textureCount();
@@ -493,6 +494,7 @@ TEST_F(GlRendererTest, PicturesTheCacheLetGoLoseTheirTexturesAtTheNextFrame)
 TEST_F(GlRendererTest, APictureNotDrawnForAWhileLosesItsTextureAndIsDecodedAgainWhenDrawn)
 {
     PictureFiles files({{"panel.png", picture(2, 1, {kGreen, kGreen})}});
+    frame(16, 12, [](RenderBackend&) {}); // lets go of what earlier tests' pictures left first
     const std::shared_ptr<const Texture> panel = textureCache().share("panel.png");
     const std::size_t textures = r().textureCount();
     frame(16, 12, [&](RenderBackend& b) { rect(b, 0, 0, 1024, 768, kWhite, b.textureOf(*panel)); });

@@ -507,10 +507,13 @@ TEST_F(SceneDrawing, WhatAnOpaquePictureOverTheWholeStageHidesIsNotSentButStaysR
         EXPECT_TRUE(first.pixels == second.pixels) << "the frame looks the same";
     }
 
-    // Hidden for longer than a picture may go undrawn, the covered sprite keeps its texture.
+    // Hidden for longer than a picture may go undrawn, the covered sprite keeps its texture (the
+    // count is taken first: another renderer, the screenshots', may hold the same file's picture).
     cover->setPosition(512, 384);
+    const std::size_t heldBefore = heldBytesOf("blue.png");
+    ASSERT_GE(heldBefore, 100u * 100 * 4);
     for (long i = 0; i < PictureTextures::kIdleFrames + 10; ++i)
         screen.draw(64, 48);
-    EXPECT_EQ(heldBytesOf("blue.png"), 100u * 100 * 4);
+    EXPECT_EQ(heldBytesOf("blue.png"), heldBefore);
     EXPECT_EQ(under->texture()->decodeCount(), 1);
 }

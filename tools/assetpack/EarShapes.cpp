@@ -187,21 +187,61 @@ void strand(Ctx& k)
             path[i] = {path[i].x - (b.y - a.y) / len * wave, path[i].y + (b.x - a.x) / len * wave};
         }
     }
-    // Outline first, then the strand over it, so the pieces join without seams.
-    const std::size_t gap0 = path.size() * 2 / 5, gap1 = path.size() * 3 / 5;
-    for (const auto& [radius, color] : {std::pair{11.0, k.fill.darker(0.6f)}, {9.0, k.fill}})
-        for (std::size_t i = 0; i + 1 < path.size(); ++i)
-            if (!broken || i + 1 <= gap0 || i >= gap1)
-                k.c.capsule(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y, radius, color);
-    // The two ends the finger joins, drawn as bright rings.
-    for (const Point& p : {knots.front(), knots.back()})
-        k.c.ellipseOutlined(p.x, p.y, 18, 18, kWhite, kWorkingEnd, 5);
-    const Point m = path[path.size() / 2];
+    // Outline first, then the strand over it, so the pieces join without seams. A whole strand is
+    // drawn a little wider, so it covers the broken one it is laid over, gap and ends included.
+    const std::size_t gap0 = path.size() * 9 / 25, gap1 = path.size() * 16 / 25;
+    const auto run = [&](std::size_t from, std::size_t to, double radius, Color color)
+    {
+        for (std::size_t i = from; i + 1 < to; ++i)
+            k.c.capsule(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y, radius, color);
+    };
     if (broken)
     {
-        k.c.capsule(m.x - 10, m.y - 10, m.x + 10, m.y + 10, 3, kRed);
-        k.c.capsule(m.x - 10, m.y + 10, m.x + 10, m.y - 10, 3, kRed);
+        for (const auto& [radius, color] : {std::pair{11.0, k.fill.darker(0.6f)}, {9.0, k.fill}})
+        {
+            run(0, gap0 + 1, radius, color);
+            run(gap1, path.size(), radius, color);
+        }
+        // Frayed fibres where each piece snapped, splayed into the gap.
+        for (const auto& [at, from] : {std::pair{gap0, gap0 - 1}, {gap1, gap1 + 1}})
+        {
+            const double dx = path[at].x - path[from].x, dy = path[at].y - path[from].y;
+            const double len = std::max(1e-6, std::hypot(dx, dy));
+            for (const double turn : {-0.55, 0.0, 0.55})
+            {
+                const double ux = (dx * std::cos(turn) - dy * std::sin(turn)) / len,
+                             uy = (dy * std::cos(turn) + dx * std::sin(turn)) / len;
+                k.c.capsule(path[at].x, path[at].y, path[at].x + ux * 16, path[at].y + uy * 16, 3.4,
+                            k.fill.darker(0.6f));
+                k.c.capsule(path[at].x, path[at].y, path[at].x + ux * 15, path[at].y + uy * 15, 2, k.fill);
+            }
+        }
+        // Where the strand is missing, a dotted trail says it wants joining.
+        double since = 0;
+        for (std::size_t i = gap0 + 1; i < gap1; ++i)
+        {
+            since += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+            if (since < 12 || i + 1 >= gap1) continue;
+            since = 0;
+            k.c.ellipse(path[i].x, path[i].y, 3.5, 3.5, kWhite.withAlpha(0.85f));
+        }
     }
+    else
+    {
+        run(0, path.size(), 13, k.fill.darker(0.6f));
+        run(0, path.size(), 11, k.fill);
+        run(0, path.size(), 3, k.fill.lighter(0.6f)); // the wire's bright core
+    }
+    // The two ends: on a broken strand the bright rings the finger joins, on a whole one solid knots.
+    for (const Point& p : {knots.front(), knots.back()})
+        if (broken)
+        {
+            k.c.ellipseOutlined(p.x, p.y, 18, 18, kWhite, kWorkingEnd, 5);
+            k.c.ellipse(p.x, p.y, 6, 6, kWorkingEnd);
+        }
+        else
+            k.c.ellipseOutlined(p.x, p.y, 20, 20, k.fill.darker(0.85f), kWhite, 5);
+    const Point m = path[path.size() / 2];
     k.labelX = m.x;
     k.labelY = m.y + 26;
     k.labelW = 140;

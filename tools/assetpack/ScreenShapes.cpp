@@ -4,7 +4,9 @@
 #include "PictureKit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace assetpack
@@ -75,6 +77,72 @@ void cross(Canvas& c, double cx, double cy, double r, double width, Color ink)
     c.capsule(cx - r, cy + r, cx + r, cy - r, width, ink);
 }
 
+// "Give us stars": one big gold star filling the button, smiling, with two small ones twinkling
+// beside it, so it reads as a reward rather than a shape.
+void rateStar(Canvas& c, double cx, double cy, double s)
+{
+    const Color gold = Color::hex("#FFC107", {}), rim = Color::hex("#B86E00", {});
+    const double r = s * 0.5, y = cy - s * 0.03;
+    c.polygon(grown(starPoints(cx, y, r, 0.5), cx, y, 4), rim);
+    c.polygon(starPoints(cx, y, r, 0.5), gold);
+    c.polygon(starPoints(cx - r * 0.06, y + r * 0.08, r * 0.62, 0.5), gold.lighter(0.35f));
+    c.ellipse(cx - r * 0.22, y + r * 0.05, r * 0.07, r * 0.1, kInk);
+    c.ellipse(cx + r * 0.22, y + r * 0.05, r * 0.07, r * 0.1, kInk);
+    c.fill(
+        cx - r * 0.3, y - r * 0.4, cx + r * 0.3, y - r * 0.05,
+        [=](double x, double py)
+        {
+            const double ring = std::abs(std::hypot(x - cx, py - (y - r * 0.02)) - r * 0.22) - r * 0.045;
+            return std::max(ring, py - (y - r * 0.1));
+        },
+        kInk);
+    for (const auto& [dx, dy, rr] : {std::tuple{-0.44, 0.4, 0.13}, {0.46, 0.36, 0.1}})
+    {
+        const double sx = cx + dx * s, sy = cy + dy * s, sr = rr * s;
+        c.polygon(grown(starPoints(sx, sy, sr, 0.45), sx, sy, 2), rim);
+        c.polygon(starPoints(sx, sy, sr, 0.45), kGlow);
+    }
+}
+
+// "More games": a two-by-two grid of small bright game tiles, each with its own white toy sign.
+void gameTiles(Canvas& c, double cx, double cy, double s)
+{
+    const double half = s * 0.2, step = s * 0.23;
+    for (int i = 0; i < 4; ++i)
+    {
+        const double x = cx + (i % 2 == 0 ? -step : step), y = cy + (i < 2 ? step : -step);
+        const Color tile = hue(std::array{1, 6, 4, 7}[static_cast<std::size_t>(i)]);
+        c.roundRectOutlined(x - half, y - half, x + half, y + half, half * 0.35, tile, kIconOutline, 2.5);
+        c.ellipse(x - half * 0.35, y + half * 0.55, half * 0.4, half * 0.18, kWhite.withAlpha(0.4f));
+        const double g = half * 0.5;
+        switch (i)
+        {
+        case 0:
+            c.polygon({x - g * 0.6, y - g * 0.8, x + g * 0.9, y, x - g * 0.6, y + g * 0.8}, kWhite);
+            break;
+        case 1:
+            c.ellipse(x, y, g * 0.8, g * 0.8, kWhite);
+            break;
+        case 2:
+            c.polygon(starPoints(x, y, g, 0.45), kWhite);
+            break;
+        default:
+        {
+            std::vector<double> heart;
+            for (int j = 0; j < 40; ++j)
+            {
+                const double u = j * M_PI / 20;
+                heart.push_back(x + g * std::pow(std::sin(u), 3));
+                heart.push_back(
+                    y + g * (13 * std::cos(u) - 5 * std::cos(2 * u) - 2 * std::cos(3 * u) - std::cos(4 * u)) /
+                            16);
+            }
+            c.polygon(heart, kWhite);
+        }
+        }
+    }
+}
+
 // Pictograms, centred on (cx, cy), about s across.
 void icon(Canvas& c, const std::string& name, double cx, double cy, double s)
 {
@@ -99,21 +167,9 @@ void icon(Canvas& c, const std::string& name, double cx, double cy, double s)
                     cross(c, cx + s * 0.25, cy, s * 0.12, line / 2 + g, ink.r > 0.5f ? kRed : ink);
             });
     else if (name == "star")
-        inkedTwice(
-            [&](Color ink, double g)
-            { c.polygon(grown(starPoints(cx, cy, s * 0.42, 0.45), cx, cy, g), ink.r > 0.5f ? kGlow : ink); });
+        rateStar(c, cx, cy, s);
     else if (name == "apps")
-        inkedTwice(
-            [&](Color ink, double g)
-            {
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j)
-                    {
-                        const double x = cx + (i - 1) * s * 0.26, y = cy + (j - 1) * s * 0.26;
-                        c.roundRect(x - s * 0.1 - g, y - s * 0.1 - g, x + s * 0.1 + g, y + s * 0.1 + g,
-                                    s * 0.04, ink);
-                    }
-            });
+        gameTiles(c, cx, cy, s);
     else if (name == "home")
         inkedTwice(
             [&](Color ink, double g)

@@ -186,10 +186,13 @@ void tweezers(Ctx& k, const Pose& p)
         paint(k.c, ax, blob(L, side * end, t * 0.36, t * 0.26), kWorkingEnd, kWhite, 2);
 }
 
+// A doctor's hand-held scanner: a chunky handle with a button, a head that holds the screen, and on
+// the side facing the tip a white ear cone whose end shines, the working end.
 void scanner(Ctx& k, const Pose& p)
 {
     const double t = p.t;
     const Color body = bodyColor(k, "#21A6A0"), edge = body.darker(0.5f);
+    const Color cone = Color::hex("#F4F7F9", {}), coneEdge = Color::hex("#7D8F9B", {});
     // The head holds the screen (screen=X,Y,W,H in the picture: where the display sprite sits).
     const auto s = k.a.attributes.numbers("screen");
     const Axis ax(p.back, p.tip);
@@ -197,26 +200,40 @@ void scanner(Ctx& k, const Pose& p)
     const double sw = s.size() == 4 ? s[2] : t * 2.4, sh = s.size() == 4 ? s[3] : t * 1.5;
     const double hx0 = c.x - sw / 2 - t * 0.35, hx1 = c.x + sw / 2 + t * 0.35;
     const double hy0 = c.y - sh / 2 - t * 0.35, hy1 = c.y + sh / 2 + t * 0.35;
-    const Point neck{std::clamp(p.back.x, hx0, hx1), std::clamp(p.back.y, hy0, hy1)};
+    const Point neck{std::clamp(p.back.x, hx0 + t * 0.6, hx1 - t * 0.6), std::clamp(p.back.y, hy0, hy1)};
     glow(k.c, p.tip, t * 0.5);
-    k.c.capsuleOutlined(p.back.x, p.back.y, neck.x, neck.y, t * 0.42, body, edge, 3);
-    for (int i = 0; i < 3; ++i) // grip rings near the back
-    {
-        const double f = 0.08 + 0.07 * i;
-        const Point r{p.back.x + (neck.x - p.back.x) * f, p.back.y + (neck.y - p.back.y) * f};
-        k.c.ellipse(r.x, r.y, t * 0.44, t * 0.12, edge);
-    }
-    k.c.capsuleOutlined(c.x, c.y, p.tip.x, p.tip.y, t * 0.28, Color::hex("#CFD8DC", {}), kInk, 2.5);
+    // The handle, thicker towards the head, ridged where the hand holds it.
+    const Axis grip(p.back, neck);
+    paint(k.c, grip, taper(0, grip.length, t * 0.5, t * 0.62), body, edge, 3);
+    paint(k.c, grip, blob(0, 0, t * 0.5, t * 0.5), body, edge, 3);
+    for (int i = 0; i < 4; ++i)
+        paint(
+            k.c, grip,
+            bar(grip.length * (0.1 + 0.08 * i), grip.length * (0.1 + 0.08 * i) + t * 0.14, t * 0.5, t * 0.07),
+            edge);
+    paint(k.c, grip, blob(grip.length * 0.72, 0, t * 0.22, t * 0.22), kGlow, edge, 2.5); // its button
+    // The ear cone: wide at the head, narrow at the tip.
+    const Axis nose({hx0 + t * 0.4, c.y}, p.tip);
+    paint(k.c, nose, taper(0, nose.length, t * 1.0, t * 0.34), cone, coneEdge, 3);
+    paint(k.c, nose, bar(0, t * 0.5, t * 1.1, t * 0.12), Color::hex("#CFD8DC", {}), coneEdge, 2.5);
     k.c.roundRectOutlined(hx0, hy0, hx1, hy1, t * 0.35, body, edge, 3);
+    k.c.ellipse(c.x, hy1 - t * 0.17, sw * 0.35, t * 0.08, kWhite.withAlpha(0.45f));
     k.c.roundRect(c.x - sw / 2, c.y - sh / 2, c.x + sw / 2, c.y + sh / 2, t * 0.15,
                   Color::hex("#17313B", {}));
     curve(
         k.c, c.x - sw * 0.4, c.x + sw * 0.4,
         [&](double x) { return c.y + std::sin((x - c.x) / sw * 12) * sh * 0.22; }, std::max(1.5, t * 0.05),
         Color::hex("#4BE3A0", {}));
-    // The suction cup: a pink ring with a dark opening.
-    k.c.ellipseOutlined(p.tip.x, p.tip.y, t * 0.5, t * 0.5, kWorkingEnd, kWhite, 2.5);
-    k.c.ellipse(p.tip.x, p.tip.y, t * 0.22, t * 0.22, Color::hex("#7A1E3A", {}));
+    // The light at the cone's end: short rays round a bright pink lamp.
+    for (const double a : {-0.7, 0.0, 0.7})
+    {
+        const double ca = std::cos(a), sa = std::sin(a);
+        const double dx = nose.ux * ca - nose.uy * sa, dy = nose.uy * ca + nose.ux * sa;
+        k.c.capsuleOutlined(p.tip.x + dx * t * 0.45, p.tip.y + dy * t * 0.45, p.tip.x + dx * t * 0.8,
+                            p.tip.y + dy * t * 0.8, std::max(2.0, t * 0.06), kWhite, kGlow.darker(0.7f), 1.5);
+    }
+    workingSpot(k.c, p.tip, t * 0.3);
+    k.c.ellipse(p.tip.x - t * 0.09, p.tip.y + t * 0.09, t * 0.08, t * 0.08, kWhite.withAlpha(0.85f));
 }
 
 void dropper(Ctx& k, const Pose& p)
@@ -262,21 +279,28 @@ void germSpray(Ctx& k, const Pose& p)
     workingSpot(k.c, p.tip, t * 0.28);
 }
 
+// A squeeze bulb at the back, a ribbed hose and a clear nozzle that narrows to the pink mouth at
+// the tip: the pump the child squeezes and the end that sucks.
 void suctionTube(Ctx& k, const Pose& p)
 {
     const Axis ax(p.back, p.tip);
     const double L = ax.length, t = p.t;
     const Color body = bodyColor(k, "#8E6CD9"), edge = body.darker(0.5f);
-    glow(k.c, p.tip, t * 0.6);
-    paint(k.c, ax, bar(L * 0.28, L * 0.88, t * 0.26, t * 0.26), Color::hex("#E4DAFA", {}), edge, 2.5);
-    paint(k.c, ax, taper(L * 0.86, L, t * 0.28, t * 0.62), Color::hex("#E4DAFA", {}), edge, 2.5);
-    paint(k.c, ax, bar(0, L * 0.32, t * 0.52, t * 0.45), body, edge, 3);
-    for (int i = 0; i < 3; ++i)
-        paint(k.c, ax, bar(L * (0.06 + 0.07 * i), L * (0.06 + 0.07 * i) + t * 0.16, t * 0.54, t * 0.06),
+    const Color glass = Color::hex("#E8F6FF", {}), glassEdge = Color::hex("#5B7F99", {});
+    glow(k.c, p.tip, t * 0.45);
+    paint(k.c, ax, bar(L * 0.2, L * 0.8, t * 0.2, t * 0.2), body.lighter(0.25f), edge, 2.5);
+    for (int i = 0; i < 9; ++i) // the hose's ribs
+        paint(k.c, ax, bar(L * (0.3 + 0.055 * i), L * (0.3 + 0.055 * i) + t * 0.09, t * 0.22, t * 0.04),
               edge);
-    // The mouth of the tube: a pink rim round a dark opening.
-    paint(k.c, ax, blob(L, 0, t * 0.26, t * 0.62), kWorkingEnd, kWhite, 2.5);
-    paint(k.c, ax, blob(L, 0, t * 0.12, t * 0.36), Color::hex("#7A1E3A", {}));
+    paint(k.c, ax, taper(L * 0.8, L, t * 0.34, t * 0.17), glass, glassEdge, 2.5);
+    paint(k.c, ax, bar(L * 0.77, L * 0.83, t * 0.38, t * 0.08), body.darker(0.8f), edge, 2.5);
+    // The bulb, round and soft, with a neck into the hose.
+    paint(k.c, ax, taper(L * 0.14, L * 0.26, t * 0.5, t * 0.26), body, edge, 3);
+    paint(k.c, ax, blob(L * 0.13, 0, L * 0.12, t * 0.82), body, edge, 3);
+    paint(k.c, ax, blob(L * 0.15, t * 0.35, L * 0.05, t * 0.16), kWhite.withAlpha(0.45f));
+    // The mouth of the nozzle: a pink rim round a dark opening.
+    paint(k.c, ax, blob(L, 0, t * 0.2, t * 0.26), kWorkingEnd, kWhite, 2.5);
+    paint(k.c, ax, blob(L, 0, t * 0.08, t * 0.13), Color::hex("#7A1E3A", {}));
 }
 
 // The lens's tip is its centre; the handle runs towards the back end.

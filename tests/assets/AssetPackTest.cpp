@@ -526,4 +526,43 @@ TEST(AssetPack, AJigsawPieceDroppedOnAnotherPiecesPlaceIsNotTakenForItsOwn)
         }
 }
 
+// The eye close-up puts the syringe's medicine behind its barrel, at (115, 48) in the barrel's
+// picture, turned 30 degrees clockwise and flipped upside down. Wherever the medicine is drawn the
+// barrel must be there too, its walls on both sides, or the syringe looks pieced together.
+TEST(AssetPack, TheSyringesMedicineShowsOnlyInsideItsBarrel)
+{
+    std::string error;
+    const auto barrel = engine::decodePng(kPack + "/ES_Mini_Usetop_part.png", &error);
+    ASSERT_TRUE(barrel) << error;
+    const auto liquid = engine::decodePng(kPack + "/ES_Mini_Useliquead.png", &error);
+    ASSERT_TRUE(liquid) << error;
+    const double turn = 30 * M_PI / 180, c = std::cos(turn), s = std::sin(turn);
+    const auto alpha = [](const engine::ImageRGBA& image, double x, double y) -> int
+    {
+        const int px = static_cast<int>(std::floor(x)),
+                  row = image.height - 1 - static_cast<int>(std::floor(y));
+        if (px < 0 || row < 0 || px >= image.width || row >= image.height) return 0;
+        return image.pixels[(static_cast<std::size_t>(row) * image.width + px) * 4 + 3];
+    };
+    int shown = 0, outside = 0;
+    for (int y = 0; y < liquid->height; ++y)
+        for (int x = 0; x < liquid->width; ++x)
+        {
+            if (alpha(*liquid, x + 0.5, y + 0.5) < 128) continue;
+            ++shown;
+            // Into the barrel's picture: about the bar's middle, flipped, then turned clockwise.
+            const double bx = x + 0.5 - liquid->width / 2.0, by = -(y + 0.5 - liquid->height / 2.0);
+            const double qx = 115 + bx * c + by * s, qy = 48 - bx * s + by * c;
+            const auto wall = [&](double dir)
+            {
+                for (double d = 0; d < 24; d += 0.5)
+                    if (alpha(*barrel, qx + dir * s * d, qy + dir * c * d) > 200) return true;
+                return false;
+            };
+            if (!wall(1) || !wall(-1)) ++outside;
+        }
+    EXPECT_GT(shown, 500) << "the medicine is hardly drawn";
+    EXPECT_EQ(outside, 0) << "pixels of the medicine with no barrel round them";
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 // The eye surgery's props: puddles, bandages, glasses, the treatment clock, the eye-test machine and
 // its chart, the eye close-up with its redness, lashes and veins, the hair tray and the eye clamps.
 #include "PictureKit.h"
+#include "SyringeLayout.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace assetpack
@@ -192,11 +194,54 @@ void tray(Ctx& k)
     k.labelH = k.h * 0.3;
 }
 
+// The medicine behind the syringe's window: only the part of the bar the window shows, so none of
+// it sticks out of the barrel however the bar is turned.
+void syringeLiquid(Ctx& k)
+{
+    using namespace syringeparts;
+    const auto inside = [](double x, double y)
+    {
+        const double s = barAlong(x), a = barAcross(y) - kAxis;
+        return std::max({kBack + 2 - s, s - kWindowFront, kWindowLow - a, a - kWindowHigh});
+    };
+    k.c.fill(0, 0, k.w, k.h, inside, k.fill);
+    k.c.fill(
+        0, 0, k.w, k.h,
+        [&](double x, double y) { return std::max(inside(x, y), std::abs(barAcross(y) - kAxis - 1) - 1.5); },
+        k.fill.lighter(0.5f));
+    k.label = false;
+}
+
+// The plunger behind the barrel: a rod and its thumb pad, drawn along the barrel's line from where
+// the scene puts the plunger at the start; the rod's front end stops where the medicine begins.
+void syringePlunger(Ctx& k)
+{
+    using namespace syringeparts;
+    const Color rod = Color::hex("#B0BEC5", {}), edge = Color::hex("#5C7A91", {});
+    const auto part = [&](double s0, double s1, double half, double grow)
+    {
+        return [=](double x, double y)
+        {
+            const Point p = plungerToBarrel(x, y);
+            return roundRectDistance(alongOf(p), acrossOf(p) - kAxis - rodAcross(), s0, -half, s1, half, 2) -
+                   grow;
+        };
+    };
+    for (const auto& [s0, s1, half] : {std::tuple{kPad, kBack + 2, 3.0}, {kPad - 6, kPad, 7.0}})
+    {
+        k.c.fill(0, 0, k.w, k.h, part(s0, s1, half, 1.5), edge);
+        k.c.fill(0, 0, k.w, k.h, part(s0, s1, half, 0), rod);
+    }
+    k.label = false;
+}
+
 } // namespace
 
 void addEyeShapes(ShapeTable& shapes)
 {
     shapes.insert({{"puddle", puddle},
+                   {"syringe_liquid", syringeLiquid},
+                   {"syringe_plunger", syringePlunger},
                    {"scrape", scrape},
                    {"bandage", bandage},
                    {"glasses", glasses},

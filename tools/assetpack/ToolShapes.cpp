@@ -8,6 +8,7 @@
 // finger holds). The back end is back=, or the picture's edge straight behind the tip through the
 // anchor, so the finger holds the tool's body.
 #include "PictureKit.h"
+#include "SyringeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,20 +465,47 @@ void laser(Ctx& k, const Pose& p)
     workingSpot(k.c, p.tip, t * 0.26);
 }
 
+// The eye close-up's syringe, whose medicine and plunger are pictures of their own behind it: the
+// barrel is drawn along their line (see SyringeLayout.h) with a clear window where the medicine shows,
+// and the needle runs on to a drop at the tip.
+void assembledSyringe(Ctx& k, const Pose& p)
+{
+    using namespace syringeparts;
+    const Color barrel = Color::hex("#F5FAFF", {}), edge = Color::hex("#5C7A91", {});
+    const double back = kBack - 4;
+    const Axis ax(at(back, kAxis), at(kNeedleTo, kAxis));
+    const auto along = [&](double s) { return s - back; };
+    glow(k.c, p.tip, 7);
+    paint(k.c, ax, bar(along(kNeedleFrom - 4), along(kNeedleTo), 1.6, 1.5), Color::hex("#90A4AE", {}), edge,
+          1);
+    paint(k.c, ax, taper(along(kWindowFront + 2), along(kNeedleFrom), kInner * 0.7, 4), barrel, edge, 2);
+    paint(k.c, ax, bar(along(kBack), along(kWindowFront + 4), kOuter, 4), barrel, edge, 2.5);
+    paint(k.c, ax, bar(along(back), along(kBack + 1), kOuter + 9, 2), barrel, edge, 2);
+    // The window: cut clear, then a faint glass over it, so the medicine behind shows through.
+    const Part window{
+        along(kBack + 2), along(kWindowFront), kWindowLow, kWindowHigh, [&](double a, double b) {
+            return roundRectDistance(a, b, along(kBack + 2), kWindowLow, along(kWindowFront), kWindowHigh, 3);
+        }};
+    k.c.erase(0, 0, k.w, k.h,
+              [&](double x, double y) { return window.distance(ax.alongOf(x, y), ax.acrossOf(x, y)); });
+    paint(k.c, ax, window, Color::hex("#D6EEFF", {}).withAlpha(0.18f));
+    for (double s = kBack + 14; s < kWindowFront; s += 14) // the measuring marks above the window
+        paint(k.c, ax, bar(along(s), along(s) + 1.5, 3, 0.5, kWindowHigh + 5), edge);
+    workingSpot(k.c, p.tip, 5);
+}
+
 void syringe(Ctx& k, const Pose& p)
 {
     const Axis ax(p.back, p.tip);
     const double L = ax.length, t = p.t;
     const bool plunger = k.a.attributes.number("plunger", 1) != 0; // 0: the plunger is a picture of its own
+    if (!plunger) return assembledSyringe(k, p);
     const Color barrel = Color::hex("#E3F2FD", {}), edge = Color::hex("#5C7A91", {});
     glow(k.c, p.tip, t * 0.22);
     paint(k.c, ax, bar(L * 0.78, L, t * 0.05, t * 0.05), Color::hex("#90A4AE", {}));
     paint(k.c, ax, taper(L * 0.7, L * 0.8, t * 0.3, t * 0.1), barrel, edge, 2);
-    if (plunger)
-    {
-        paint(k.c, ax, bar(0, L * 0.3, t * 0.1, t * 0.05), Color::hex("#B0BEC5", {}), edge, 1.5);
-        paint(k.c, ax, bar(0, t * 0.2, t * 0.5, t * 0.08), Color::hex("#B0BEC5", {}), edge, 1.5);
-    }
+    paint(k.c, ax, bar(0, L * 0.3, t * 0.1, t * 0.05), Color::hex("#B0BEC5", {}), edge, 1.5);
+    paint(k.c, ax, bar(0, t * 0.2, t * 0.5, t * 0.08), Color::hex("#B0BEC5", {}), edge, 1.5);
     paint(k.c, ax, bar(L * 0.16, L * 0.2, t * 0.7, t * 0.05), barrel, edge, 2);
     paint(k.c, ax, bar(L * 0.18, L * 0.72, t * 0.42, t * 0.12), barrel, edge, 2.5);
     paint(k.c, ax, bar(L * 0.36, L * 0.71, t * 0.32, t * 0.08), bodyColor(k, "#7CFC9A"));

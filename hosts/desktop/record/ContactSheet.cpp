@@ -64,53 +64,53 @@ void ContactSheet::add(const Moment& moment, const engine::ImageRGBA& screen)
 {
     tiles_.push_back({moment, fitInto(overBlack(screen), kTileBox, kTileBox)});
     // A long run is thinned as it goes, so only a few dozen small pictures are ever kept.
-    if (tiles_.size() > 3 * kMaxTiles) thin(2 * kMaxTiles);
+    if (tiles_.size() > 3 * kMaxTiles) thin(tiles_, 2 * kMaxTiles);
+}
+
+std::vector<ContactSheet::Tile> ContactSheet::shownTiles() const
+{
+    std::vector<Tile> tiles = tiles_;
+    thin(tiles, kMaxTiles);
+    return tiles;
 }
 
 std::vector<Moment> ContactSheet::moments() const
 {
-    std::vector<Tile> copy = tiles_;
-    ContactSheet shown;
-    shown.tiles_ = std::move(copy);
-    shown.thin(kMaxTiles);
     std::vector<Moment> out;
-    for (const Tile& t : shown.tiles_)
+    for (const Tile& t : shownTiles())
         out.push_back(t.moment);
     return out;
 }
 
-void ContactSheet::thin(std::size_t keep)
+void ContactSheet::thin(std::vector<Tile>& tiles, std::size_t keep)
 {
-    while (tiles_.size() > keep)
+    while (tiles.size() > keep)
     {
         int rank = -1;
-        for (const Tile& t : tiles_)
+        for (const Tile& t : tiles)
             rank = std::max(rank, keepRank(t.moment.kind));
         // Of that kind, the tile nearest in time to a neighbour goes.
         std::size_t drop = 0;
         double nearest = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < tiles_.size(); ++i)
+        for (std::size_t i = 0; i < tiles.size(); ++i)
         {
-            if (keepRank(tiles_[i].moment.kind) != rank) continue;
+            if (keepRank(tiles[i].moment.kind) != rank) continue;
             double gap = std::numeric_limits<double>::infinity();
-            if (i > 0) gap = std::min(gap, tiles_[i].moment.time - tiles_[i - 1].moment.time);
-            if (i + 1 < tiles_.size()) gap = std::min(gap, tiles_[i + 1].moment.time - tiles_[i].moment.time);
+            if (i > 0) gap = std::min(gap, tiles[i].moment.time - tiles[i - 1].moment.time);
+            if (i + 1 < tiles.size()) gap = std::min(gap, tiles[i + 1].moment.time - tiles[i].moment.time);
             if (gap < nearest)
             {
                 nearest = gap;
                 drop = i;
             }
         }
-        tiles_.erase(tiles_.begin() + std::ptrdiff_t(drop));
+        tiles.erase(tiles.begin() + std::ptrdiff_t(drop));
     }
 }
 
 bool ContactSheet::write(const std::string& path, std::string* error) const
 {
-    ContactSheet shown;
-    shown.tiles_ = tiles_;
-    shown.thin(kMaxTiles);
-    const std::vector<Tile>& tiles = shown.tiles_;
+    const std::vector<Tile> tiles = shownTiles();
     int tileW = 1, tileH = 1;
     for (const Tile& t : tiles)
     {

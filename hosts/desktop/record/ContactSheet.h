@@ -36,7 +36,9 @@ private:
         engine::ImageRGBA picture;
     };
     // Gives tiles up as the class comment says until `keep` are left.
-    void thin(std::size_t keep);
+    static void thin(std::vector<Tile>& tiles, std::size_t keep);
+    // The tiles the sheet shows: at most kMaxTiles.
+    std::vector<Tile> shownTiles() const;
 
     std::vector<Tile> tiles_;
 };

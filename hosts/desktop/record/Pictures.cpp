@@ -11,16 +11,21 @@ extern "C"
 namespace record
 {
 
-engine::ImageRGBA overBlack(engine::ImageRGBA image)
+void overBlack(std::span<std::uint8_t> pixels)
 {
-    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
-        const unsigned a = image.pixels[i + 3];
+        const unsigned a = pixels[i + 3];
         if (a == 255) continue;
         for (std::size_t c = 0; c < 3; ++c)
-            image.pixels[i + c] = static_cast<std::uint8_t>((image.pixels[i + c] * a + 127) / 255);
-        image.pixels[i + 3] = 255;
+            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
+        pixels[i + 3] = 255;
     }
+}
+
+engine::ImageRGBA overBlack(engine::ImageRGBA image)
+{
+    overBlack(std::span<std::uint8_t>(image.pixels));
     return image;
 }
 

@@ -141,17 +141,18 @@ struct VideoFile::Impl
 
     void encodePicture(const engine::ImageRGBA& picture)
     {
-        // Over black, as the window shows it; an odd last column or row is repeated into the padding.
-        const engine::ImageRGBA opaque = overBlack(picture);
+        // An odd last column or row is repeated into the padding, which every picture fills whole;
+        // then all of it over black, as the window shows it (pixel by pixel, so in place).
         const int w = video->width, h = video->height;
         const std::size_t row = std::size_t(pictureW) * 4, paddedRow = std::size_t(w) * 4;
         for (int y = 0; y < h; ++y)
         {
-            auto from = opaque.pixels.begin() + std::ptrdiff_t(std::size_t(std::min(y, pictureH - 1)) * row);
+            auto from = picture.pixels.begin() + std::ptrdiff_t(std::size_t(std::min(y, pictureH - 1)) * row);
             auto to = padded.begin() + std::ptrdiff_t(std::size_t(y) * paddedRow);
             std::copy_n(from, row, to);
             if (w > pictureW) std::copy_n(from + std::ptrdiff_t(row - 4), 4, to + std::ptrdiff_t(row));
         }
+        overBlack(std::span<std::uint8_t>(padded));
         if (av_frame_make_writable(yuv) < 0)
         {
             fail("out of memory");

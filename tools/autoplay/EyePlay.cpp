@@ -13,7 +13,6 @@ namespace autoplay
 {
 namespace
 {
-constexpr float kDesignW = 1024, kDesignH = 768;
 constexpr float kRub = 4; // to and fro, in points, while a target fades
 
 std::string numbered(const char* pattern, int n)
@@ -21,19 +20,6 @@ std::string numbered(const char* pattern, int n)
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
     return name;
-}
-
-bool onScreen(const Seen* s)
-{
-    if (!s) return false;
-    const engine::Vec2 c = s->centre();
-    return c.x > 0 && c.x < kDesignW && c.y > 0 && c.y < kDesignH;
-}
-
-// The thumbnail can be picked: at opacity 255, not shrunk away, and on the screen.
-bool ready(const Seen* thumb)
-{
-    return thumb && thumb->opacity == 255 && thumb->scaled() && onScreen(thumb);
 }
 
 // On the screen and not moving: a panel that has arrived.
@@ -124,11 +110,11 @@ void AutoPlayer::playEye(const SceneView& v)
                 v.byImage(numbered("sunglass_thamb_%d.png", random().uniformInt(1, 6)), eye)->centre());
         return tap(close->centre());
     }
-    if (ready(at(8))) return tap(at(8)->centre());
+    if (pickable(at(8))) return tap(at(8)->centre());
 
     const Seen* glassesPanel = parentOf(v, v.byImage("ES_VisionGlass_thumb_1.png", eye));
     if (settled(glassesPanel)) return tryGlasses(v, eye);
-    if (ready(at(7))) return tap(at(7)->centre());
+    if (pickable(at(7))) return tap(at(7)->centre());
     if (const Seen* list =
             v.find([](const Seen& s) { return std::string_view(s.type) == "ScrollView"; }, eye);
         settled(list))
@@ -143,9 +129,9 @@ void AutoPlayer::playEye(const SceneView& v)
                 shown[static_cast<std::size_t>(random().uniformInt(0, static_cast<int>(shown.size()) - 1))]
                     ->centre());
     }
-    if (ready(at(6))) return tap(at(6)->centre());
+    if (pickable(at(6))) return tap(at(6)->centre());
 
-    if (ready(at(5)) && at(5)->actions == 0)
+    if (pickable(at(5)) && at(5)->actions == 0)
         return drag(at(5)->centre(),
                     steered(
                         [eye](const SceneView& now)
@@ -155,10 +141,10 @@ void AutoPlayer::playEye(const SceneView& v)
                             if (!dropper || dropper->opacity != 255) return Steer{};
                             return Steer{now.byImage("dummy_dot.png", eye), ringOf(now, eye)};
                         }));
-    if (ready(at(4)))
+    if (pickable(at(4)))
         return drag(at(4)->centre(),
                     steered(rubPair(eye, "dummy_dot.png", "Es_LeftDurt.png", "Es_RightDurt.png")));
-    if (ready(at(3)))
+    if (pickable(at(3)))
         return drag(at(3)->centre(), steered(
                                          [eye](const SceneView& now)
                                          {
@@ -167,7 +153,7 @@ void AutoPlayer::playEye(const SceneView& v)
                                              if (!thumb || thumb->opacity != 0 || !injury) return Steer{};
                                              return Steer{now.byImage("dummy_dot.png", eye), injury, true};
                                          }));
-    if (ready(at(2)))
+    if (pickable(at(2)))
     {
         const Seen* bandagePanel = parentOf(v, v.byImage("ES_banded_thamb_1.png", eye));
         const Seen* bandage =
@@ -179,7 +165,7 @@ void AutoPlayer::playEye(const SceneView& v)
         if (bandagePanel->actions == 0) return tap(at(2)->centre());
         return;
     }
-    if (ready(at(1)))
+    if (pickable(at(1)))
         return drag(at(1)->centre(),
                     steered(rubPair(eye, "ES_Use_tsu_papar.png", "ES_Water_Left.png", "ES_Water_Right.png")));
 }
@@ -220,9 +206,9 @@ void AutoPlayer::playEyeCleaning(const SceneView& v, int closeUp)
             return Steer{now.byImage(inUse, closeUp), ringOf(now, closeUp)};
         };
     };
-    if (ready(tool[1])) return drag(tool[1]->centre(), steered(onRing("ES_Drop_Ani_cap.png")));
-    if (ready(tool[2])) return drag(tool[2]->centre(), steered(onRing("ES_Mini_Usesprey.png")));
-    if (ready(tool[3]))
+    if (pickable(tool[1])) return drag(tool[1]->centre(), steered(onRing("ES_Drop_Ani_cap.png")));
+    if (pickable(tool[2])) return drag(tool[2]->centre(), steered(onRing("ES_Mini_Usesprey.png")));
+    if (pickable(tool[3]))
         return drag(tool[3]->centre(),
                     steered(
                         [closeUp](const SceneView& now)
@@ -239,7 +225,7 @@ void AutoPlayer::playEyeCleaning(const SceneView& v, int closeUp)
                             if (!laser || laser->actions > 0) return Steer{};
                             return Steer{now.byImage("dummy_dot.png", closeUp), germ};
                         }));
-    if (ready(tool[4]))
+    if (pickable(tool[4]))
         return drag(tool[4]->centre(), steered(
                                            [closeUp](const SceneView& now)
                                            {
@@ -249,7 +235,7 @@ void AutoPlayer::playEyeCleaning(const SceneView& v, int closeUp)
                                                    return Steer{};
                                                return Steer{now.byImage("dummy_dot.png", closeUp), vein};
                                            }));
-    if (ready(tool[5]))
+    if (pickable(tool[5]))
         return drag(tool[5]->centre(),
                     steered(
                         [closeUp](const SceneView& now)

@@ -10,21 +10,12 @@ namespace autoplay
 {
 namespace
 {
-constexpr float kDesignW = 1024, kDesignH = 768;
 constexpr float kRub = 3; // a rubbing finger goes this far either side of its point
 
 // The thumbnails, tool 1 to 6.
 constexpr std::array<std::string_view, 6> kThumbs = {"Eye_Panal_Tool_5.png",   "Mouth_Panal_Tool_2.png",
                                                      "Mouth_Panal_Tool_3.png", "ES_Minieye_Tool_2.png",
                                                      "ES_Minieye_Tool_3.png",  "Mouth_Panal_Tool_6.png"};
-
-// The tool can be picked: at opacity 255, shown, and in the panel on the screen.
-bool ready(const Seen* thumb)
-{
-    if (!thumb || thumb->opacity != 255 || !thumb->shown || !thumb->scaled()) return false;
-    const engine::Vec2 c = thumb->centre();
-    return c.x > 0 && c.x < kDesignW && c.y > 0 && c.y < kDesignH;
-}
 
 // Still there to be worked on: shown, not parked, not faded away.
 bool present(const Seen* s)
@@ -102,7 +93,7 @@ void AutoPlayer::playMouth(const SceneView& v)
     for (std::size_t i = 0; i < kThumbs.size(); ++i)
     {
         const Seen* thumb = v.byImage(kThumbs[i], mouth);
-        if (!ready(thumb)) continue;
+        if (!pickable(thumb) || !thumb->shown) continue;
         switch (i + 1)
         {
         case 1:

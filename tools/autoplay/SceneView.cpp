@@ -155,12 +155,17 @@ int SceneView::storeInteger(const std::string& key)
     return engine::services().store->getInteger(key, 0);
 }
 
-bool pickable(const Seen* thumb)
+bool onScreen(const Seen* s)
 {
     constexpr float kDesignW = 1024, kDesignH = 768;
-    if (!thumb || thumb->opacity != 255 || !thumb->scaled()) return false;
-    const engine::Vec2 c = thumb->centre();
+    if (!s) return false;
+    const engine::Vec2 c = s->centre();
     return c.x > 0 && c.x < kDesignW && c.y > 0 && c.y < kDesignH;
+}
+
+bool pickable(const Seen* thumb)
+{
+    return thumb && thumb->opacity == 255 && thumb->scaled() && onScreen(thumb);
 }
 
 float distance(engine::Vec2 a, engine::Vec2 b)

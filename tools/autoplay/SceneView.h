@@ -95,6 +95,8 @@ private:
     double time_ = 0;
 };
 
+// Its centre lies on the design screen.
+bool onScreen(const Seen* s);
 // A tool thumbnail a finger can pick: at opacity 255, not shrunk away, and in the panel on the screen.
 bool pickable(const Seen* thumb);
 float distance(engine::Vec2 a, engine::Vec2 b);

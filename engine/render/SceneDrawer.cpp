@@ -87,11 +87,16 @@ void SceneDrawer::drawTree(Node* root)
 {
     if (!root) return;
     beginWalk();
+    walk(root);
+    send();
+    endWalk();
+}
+
+void SceneDrawer::walk(Node* root)
+{
     AffineTransform parent = AffineTransform::identity();
     if (Node* p = root->parent()) parent = p->nodeToWorldTransform();
     visit(root, parent, 0);
-    send();
-    endWalk();
 }
 
 void SceneDrawer::beginWalk()
@@ -461,9 +466,7 @@ void SceneDrawer::keepOnlyPicturesOf(Node* shown)
     if (shown)
     {
         finding_ = &pictures;
-        AffineTransform parent = AffineTransform::identity();
-        if (Node* p = shown->parent()) parent = p->nodeToWorldTransform();
-        visit(shown, parent, 0);
+        walk(shown);
         commands_.clear();
         cover_ = 0;
         finding_ = nullptr;

@@ -52,6 +52,8 @@ public:
     void drawShown(const Director& director);
 
 private:
+    // Visits root and its subtree from where its parent places it, keeping what it draws.
+    void walk(Node* root);
     void visit(Node* node, const AffineTransform& parentWorld, int depth);
     void drawOwnPicture(Node* node, const AffineTransform& parentWorld, const AffineTransform& world);
     void drawSprite(Sprite& sprite, const AffineTransform& world, std::uint8_t opacity);

@@ -330,11 +330,15 @@ void SceneDrawer::drawColourLayer(LayerColor& layer, const AffineTransform& worl
 void SceneDrawer::drawLabel(Label& label, const AffineTransform& world, std::uint8_t opacity)
 {
     if (label.string().empty()) return;
-    const std::string key = "label|" + label.fontFile() + "|" + std::to_string(label.fontSize()) + "|" +
-                            std::to_string(static_cast<int>(label.hAlign())) + "|" +
-                            std::to_string(label.dimensions().width) + "|" + label.string();
-    drawRect([&] { return textPicture(key, label.string(), [&label] { return label.renderPicture(); }); },
-             world, label.textRect(), withOpacity(label.textColor(), opacity));
+    // The key is built only for a label that shows: one parked out of sight costs no string.
+    auto picture = [&]
+    {
+        const std::string key = "label|" + label.fontFile() + "|" + std::to_string(label.fontSize()) + "|" +
+                                std::to_string(static_cast<int>(label.hAlign())) + "|" +
+                                std::to_string(label.dimensions().width) + "|" + label.string();
+        return textPicture(key, label.string(), [&label] { return label.renderPicture(); });
+    };
+    drawRect(picture, world, label.textRect(), withOpacity(label.textColor(), opacity));
 }
 
 void SceneDrawer::drawTextField(TextField& field, const AffineTransform& world, std::uint8_t opacity)
@@ -344,10 +348,10 @@ void SceneDrawer::drawTextField(TextField& field, const AffineTransform& world, 
     const Size size = field.contentSize();
     if (!text.empty())
     {
-        const std::string key =
-            "field|" + field.fontFile() + "|" + std::to_string(field.fontSize()) + "|" + text;
         auto picture = [&]
         {
+            const std::string key =
+                "field|" + field.fontFile() + "|" + std::to_string(field.fontSize()) + "|" + text;
             return textPicture(key, text,
                                [&] {
                                    return renderText(text, field.fontFile(), field.fontSize(),

@@ -14,18 +14,24 @@ template <typename T, typename Recording> void fill(std::unique_ptr<T>& slot)
 {
     if (!slot) slot = std::make_unique<Recording>();
 }
+
+// Every service left null gets its recording one.
+void fillWithRecording(Services& s)
+{
+    fill<Audio, RecordingAudio>(s.audio);
+    fill<Store, MemoryStore>(s.store);
+    fill<Host, RecordingHost>(s.host);
+    fill<MessageBox, RecordingMessageBox>(s.messageBox);
+    fill<UrlOpener, RecordingUrlOpener>(s.urlOpener);
+    fill<Review, RecordingReview>(s.review);
+    fill<Ads, RecordingAds>(s.ads);
+}
 } // namespace
 
 Services Services::recording()
 {
     Services s;
-    s.audio = std::make_unique<RecordingAudio>();
-    s.store = std::make_unique<MemoryStore>();
-    s.host = std::make_unique<RecordingHost>();
-    s.messageBox = std::make_unique<RecordingMessageBox>();
-    s.urlOpener = std::make_unique<RecordingUrlOpener>();
-    s.review = std::make_unique<RecordingReview>();
-    s.ads = std::make_unique<RecordingAds>();
+    fillWithRecording(s);
     return s;
 }
 
@@ -36,13 +42,7 @@ Services& services()
 
 void installServices(Services replacement)
 {
-    fill<Audio, RecordingAudio>(replacement.audio);
-    fill<Store, MemoryStore>(replacement.store);
-    fill<Host, RecordingHost>(replacement.host);
-    fill<MessageBox, RecordingMessageBox>(replacement.messageBox);
-    fill<UrlOpener, RecordingUrlOpener>(replacement.urlOpener);
-    fill<Review, RecordingReview>(replacement.review);
-    fill<Ads, RecordingAds>(replacement.ads);
+    fillWithRecording(replacement);
     if (!replacement.clock) replacement.clock = std::move(current().clock);
     current() = std::move(replacement);
 }

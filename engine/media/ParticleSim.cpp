@@ -108,13 +108,14 @@ void ParticleEmitter::update(float dt, Random& rng)
 void ParticleEmitter::setEmitTurn(float radians)
 {
     turn_ = radians;
+    turnCos_ = std::cos(radians);
+    turnSin_ = std::sin(radians);
     gravity_ = turned(config_.gravity);
 }
 
 Vec2 ParticleEmitter::turned(Vec2 v) const
 {
-    const float c = std::cos(turn_), s = std::sin(turn_);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+    return {v.x * turnCos_ - v.y * turnSin_, v.x * turnSin_ + v.y * turnCos_};
 }
 
 void ParticleEmitter::emit(Random& rng)

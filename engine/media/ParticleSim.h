@@ -81,7 +81,8 @@ private:
     std::vector<Particle> particles_;
     Vec2 emitPosition_;
     float turn_ = 0;
-    Vec2 gravity_; // the configured gravity, turned with the emitter
+    float turnCos_ = 1, turnSin_ = 0; // of turn_, worked out once a turn rather than once a particle
+    Vec2 gravity_;                    // the configured gravity, turned with the emitter
     float duration_ = -1;
     float emissionRate_ = 0;
     float emitCounter_ = 0;

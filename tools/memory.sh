@@ -6,6 +6,7 @@
 #   bash tools/memory.sh [RUNS] [BUILD]     (3 and release by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/virtual-screen.sh
 runs=${1:-3}
 build=${2:-release}
 program=$PWD/build/$build/hosts/desktop/mediplume
@@ -16,9 +17,8 @@ printf 'wait 20\n' > "$out/title.script"
 # One run on display :$1: "title" or "all"; writes its peak in kB to $out/$2-$1.kb.
 measure() {
   local display=$1 what=$2 log="$out/$2-$1.err"
-  Xvfb ":$display" -screen 0 1280x1024x24 > "$out/xvfb-$display.txt" 2>&1 &
-  local xvfb=$!
-  sleep 1
+  local xvfb
+  start_xvfb "$display" "$out/xvfb-$display.txt"
   local args=(--autoplay)
   [ "$what" = title ] && args=(--script "$out/title.script")
   DISPLAY=":$display" "$program" --seed 1 --data "$out/data-$display" "${args[@]}" > /dev/null 2> "$log" &
@@ -28,7 +28,7 @@ measure() {
     [ "${now:-0}" -gt "$peak" ] && peak=$now
     # The title run ends at 20 s; a window stays open after the player is done.
     if { [ "$what" = title ] && [ "$waited" -ge 22 ]; } ||
-      grep -qE "autoplay: (every|not every) surgery" "$log"; then
+      player_over "$log"; then
       kill -TERM "$pid" 2> /dev/null || true
     fi
     sleep 1
@@ -36,7 +36,7 @@ measure() {
   done
   wait "$pid" || true
   kill "$xvfb" 2> /dev/null || true
-  if [ "$what" = all ] && ! grep -q "autoplay: every surgery is done" "$log"; then
+  if [ "$what" = all ] && ! player_done "$log"; then
     echo "memory: the run on :$display did not finish every surgery (see $log)" >&2
     peak=0
   fi

@@ -6,15 +6,14 @@
 #   bash tools/window-soak.sh [MINUTES] [BUILD]     (10 and release by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/virtual-screen.sh
 minutes=${1:-10}
 build=${2:-release}
 program=build/$build/hosts/desktop/mediplume
 out=build/window-soak
 rm -rf "$out" && mkdir -p "$out"
-Xvfb :77 -screen 0 1280x1024x24 > "$out/xvfb.txt" 2>&1 &
-xvfb=$!
+start_xvfb 77 "$out/xvfb.txt"
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
 export DISPLAY=:77
 start=$(date +%s)
 run=0
@@ -27,11 +26,11 @@ while [ $(($(date +%s) - start)) -lt $((minutes * 60)) ]; do
     echo "$(($(date +%s) - start)) s run $run: $(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null) kB" \
       >> "$out/memory.txt"
     # A window stays open after the player is done: close it once it says so.
-    if grep -qE "autoplay: (every|not every) surgery" "$out/run-$run.err"; then kill -TERM "$pid" 2>/dev/null || true; fi
+    if player_over "$out/run-$run.err"; then kill -TERM "$pid" 2>/dev/null || true; fi
     sleep 30 & wait $!
   done
   wait "$pid" || true
-  if ! grep -q "autoplay: every surgery is done" "$out/run-$run.err" || grep -qi "GL error" "$out/run-$run.err"; then
+  if ! player_done "$out/run-$run.err" || grep -qi "GL error" "$out/run-$run.err"; then
     echo "window soak: run $run failed (see $out/run-$run.err)" >&2
     failed=1
   fi

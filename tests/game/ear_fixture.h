@@ -60,12 +60,6 @@ protected:
         cleanEar(ear->rightEarDirt);
         driver.advance(5); // tools 3–6 are in the panel
     }
-    void playToStep3()
-    {
-        openLeftEar();
-        openRightEar();
-        cleanBothEars();
-    }
 
     // Step 3: the medicine.
     void openMixing()

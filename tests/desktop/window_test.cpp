@@ -111,6 +111,30 @@ bool haveXTools()
 {
     return onPath("Xvfb") && onPath("xdotool") && onPath("xwininfo");
 }
+
+// The windowed game for nine seconds in the background on an 800 x 600 frame, its input recorded
+// to "rec.txt" and its end dumped to "end.json" in `dir`; `result` is filled when the thread ends.
+std::thread runRecorded(const VirtualScreen& screen, const TempDir& dir, desktop_test::RunResult& result)
+{
+    // The run ends by itself; the input comes from the X server, not from the script.
+    writeFile(dir / "s.txt", "wait 9\nquit\n");
+    return std::thread(
+        [&screen, &dir, &result]
+        {
+            result =
+                runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
+                            dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end", dir / "end.json"},
+                           gameOn(screen));
+        });
+}
+
+// A real click on the middle of the title: view (400, 366) of an 800 x 600 frame is design point
+// (512, 299.52).
+void clickTitleMiddle(const VirtualScreen& screen, int x, int y)
+{
+    runProgram({"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
+               onScreen(screen));
+}
 } // namespace
 
 TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
@@ -130,17 +154,8 @@ TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
         if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
 
         TempDir dir;
-        // The run ends by itself; the input comes from the X server, not from the script.
-        writeFile(dir / "s.txt", "wait 9\nquit\n");
         desktop_test::RunResult result;
-        std::thread run(
-            [&]
-            {
-                result = runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
-                                     dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end",
-                                     dir / "end.json"},
-                                    gameOn(screen));
-            });
+        std::thread run = runRecorded(screen, dir, result);
 
         // Wait for the window, then click the title's middle and, once its fade is over, press Escape.
         int x = 0, y = 0;
@@ -148,10 +163,7 @@ TEST(Window, ARealClickAndEscapeReachTheGameThroughTheEventPath)
         if (!window.empty())
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
-            runProgram(
-                {"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
-                onScreen(screen));
+            clickTitleMiddle(screen, x, y);
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             runProgram({"key", "Escape"}, onScreen(screen));
         }
@@ -245,16 +257,8 @@ TEST(Window, WithoutAWindowManagerTheFrameKeepsToTheWindowsRealSizeThroughF11)
     VirtualScreen screen;
     if (!screen.ready()) GTEST_SKIP() << "Xvfb did not start";
     TempDir dir;
-    writeFile(dir / "s.txt", "wait 9\nquit\n");
     desktop_test::RunResult result;
-    std::thread run(
-        [&]
-        {
-            result =
-                runProgram({"--seed", "3", "--frame", "800x600", "--data", dir / "data", "--script",
-                            dir / "s.txt", "--record", dir / "rec.txt", "--dump-at", "end", dir / "end.json"},
-                           gameOn(screen));
-        });
+    std::thread run = runRecorded(screen, dir, result);
     int x = 0, y = 0;
     const std::string window = findGameWindow(screen, x, y);
     if (!window.empty())
@@ -266,10 +270,7 @@ TEST(Window, WithoutAWindowManagerTheFrameKeepsToTheWindowsRealSizeThroughF11)
             runProgram({"mousemove", std::to_string(x + 10), std::to_string(y + 10)}, onScreen(screen));
             runProgram({"key", "--window", window, "F11"}, onScreen(screen));
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            // View (400, 366) of an 800 x 600 frame is design point (512, 299.52).
-            runProgram(
-                {"mousemove", "--sync", std::to_string(x + 400), std::to_string(y + 366), "click", "1"},
-                onScreen(screen));
+            clickTitleMiddle(screen, x, y);
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         }
     }

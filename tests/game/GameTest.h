@@ -117,6 +117,13 @@ protected:
         return logLines;
     }
 
+    // One move a frame from `from` to `to`, `frames` frames, the finger already down.
+    void moveAlong(engine::Vec2 from, engine::Vec2 to, int frames = 12)
+    {
+        for (int i = 1; i <= frames; ++i)
+            driver.move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    }
+
     engine::TestDriver driver;
     std::vector<std::string> logLines;
 };

@@ -46,12 +46,6 @@ protected:
     game::Eye_Cleaning* closeUp() const { return gametest::findLayer<game::Eye_Cleaning>(driver); }
     game::Hand_Indication* hint() const { return game::globals().Indication; }
 
-    // One move a frame from `from` to `to`, `frames` frames, the finger already down.
-    void moveAlong(Vec2 from, Vec2 to, int frames = 12)
-    {
-        for (int i = 1; i <= frames; ++i)
-            driver.move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
-    }
     // Down on `from`, along to `to`, and up there.
     void dragTo(Vec2 from, Vec2 to)
     {
@@ -152,8 +146,7 @@ protected:
         for (engine::SkeletonAnimation* germ : c->livingGerms)
         {
             const Vec2 to = inCloseUp(germ) - kLaserProbe;
-            for (int i = 1; i <= 20; ++i)
-                driver.move(finger + (to - finger) * (static_cast<float>(i) / 20));
+            moveAlong(finger, to, 20);
             finger = to;
         }
         driver.up(finger);

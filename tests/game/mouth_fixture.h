@@ -45,8 +45,7 @@ protected:
     {
         const Vec2 from = centre(thumb(tool));
         driver.down(from);
-        for (int i = 1; i <= frames; ++i)
-            driver.move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+        moveAlong(from, to, frames);
     }
     // Small moves about `at`, one a frame: the tool rubs there.
     void rub(Vec2 at, int frames)
@@ -119,8 +118,7 @@ protected:
         {
             const Vec2 germ = laser->aliveGerms[static_cast<std::size_t>(k)]->boundingBox().center();
             const Vec2 to = germ - kLaserProbe;
-            for (int i = 1; i <= 10; ++i)
-                driver.move(at + (to - at) * (static_cast<float>(i) / 10.0f));
+            moveAlong(at, to, 10);
             at = to;
         }
         driver.up(at);

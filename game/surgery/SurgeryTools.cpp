@@ -3,6 +3,7 @@
 #include "game/app/Design.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace game
 {
@@ -103,7 +104,8 @@ SkeletonAnimation* makeSkeleton(const std::string& file, const std::string& anim
     return skeleton;
 }
 
-Act squeezeDropper(Sprite* bottle, Sprite* drop, Vec2 hangsAt, std::function<void()> dropped)
+Act squeezeDropper(Sprite* bottle, Sprite* drop, Vec2 hangsAt, std::function<void()> dropped,
+                   std::function<void()> done)
 {
     constexpr double kFrameTime = 0.36; // a squeeze picture, and one fall of the drop
     constexpr Vec2 kFallsTo{6, -167};   // design units in the dropper's space
@@ -113,7 +115,9 @@ Act squeezeDropper(Sprite* bottle, Sprite* drop, Vec2 hangsAt, std::function<voi
     bottle->run(squeeze);
     const Act fall = sequence(spawn(moveTo(kFrameTime, at(kFallsTo)), fadeOut(kFrameTime)), place(hangsAt),
                               fadeTo(0, 255), call(std::move(dropped)));
-    drop->run(sequence(fadeTo(0, 255), engine::repeat(fall, kDrops), fadeTo(0, 0)));
+    std::vector<Act> drops{fadeTo(0, 255), engine::repeat(fall, kDrops), fadeTo(0, 0)};
+    if (done) drops.push_back(call(std::move(done)));
+    drop->run(sequence(std::move(drops)));
     return squeeze;
 }
 

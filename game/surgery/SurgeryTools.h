@@ -81,14 +81,14 @@ bool tipMeets(const engine::Node* tip, const engine::Node* target, const engine:
 // the dirt has reached `threshold` or less (the step is done).
 bool workAway(engine::Node* dirt, bool touching, int step, int threshold);
 
-// --- The dropper (the ear's drops, the nose's drop bottle) ---
+// --- The dropper (the ear's drops, the nose's drop bottle, the eye close-up's drops) ---
 // The dropper's bottle at rest, shown again before each squeeze.
 inline constexpr const char* kDropperAtRest = "ES_Drop_Ani_1.png";
 // One squeeze: `bottle` runs the four squeeze pictures (the animation is returned, for the scene to
 // keep), and `drop` falls four times from `hangsAt` (both in the dropper's own space), fading as it
-// falls, with `dropped` after each fall.
+// falls, with `dropped` after each fall and `done` (if any) once the last has fallen.
 engine::Act squeezeDropper(engine::Sprite* bottle, engine::Sprite* drop, engine::Vec2 hangsAt,
-                           std::function<void()> dropped);
+                           std::function<void()> dropped, std::function<void()> done = {});
 
 // --- Set-up tables ---
 // How a table's points and scales are read.

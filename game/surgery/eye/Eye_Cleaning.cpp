@@ -55,10 +55,8 @@ constexpr Vec2 kRingOnVein{520, 379};
 constexpr Vec2 kDropperWorks{336, 625};
 constexpr Vec2 kSprayWorks{712, 326};
 constexpr Vec2 kSyringeWorks{686, 325};
-constexpr Vec2 kDropFalls{6, -167};   // in the dropper's own space, design-mapped
 constexpr Vec2 kDropStarts{32, -100}; // in the dropper's own space
-constexpr double kDropFrameTime = 0.36;
-constexpr Vec2 kCapDown{-6, 154}; // the spray cap, pressed and up, in the spray's own space
+constexpr Vec2 kCapDown{-6, 154};     // the spray cap, pressed and up, in the spray's own space
 constexpr Vec2 kCapUp{-6, 160};
 constexpr Vec2 kPlungerIn{128, 44}; // in the syringe's own space
 constexpr Vec2 kTrayIn{186, 262};
@@ -174,7 +172,7 @@ void Eye_Cleaning::buildToolsInUse()
     dropper->setAnchorPoint({0.5f, 0.6f});
     dropper->setRotation(-30);
     dropper->setVisible(false);
-    bottle = Sprite::create("ES_Drop_Ani_1.png");
+    bottle = Sprite::create(kDropperAtRest);
     bottle->setPosition({32, -39});
     bottle->setRotation(20);
     dropper->addChild(bottle, -1);
@@ -500,14 +498,9 @@ void Eye_Cleaning::lastHairGone()
 
 void Eye_Cleaning::Water_CapAni()
 {
-    dropAnimation = animate(
-        {"ES_Drop_Ani_1.png", "ES_Drop_Ani_2.png", "ES_Drop_Ani_3.png", "ES_Drop_Ani_4.png"}, kDropFrameTime);
-    bottle->run(dropAnimation);
+    dropAnimation = squeezeDropper(
+        bottle, drop, kDropStarts, [this] { Water_Sound(); }, [this] { Water_DropDone(); });
     redEye->run(fadeOut(4));
-    const Act oneDrop = sequence(spawn(moveTo(kDropFrameTime, at(kDropFalls)), fadeOut(kDropFrameTime)),
-                                 engine::place(kDropStarts), fadeTo(0, 255), call([this] { Water_Sound(); }));
-    drop->run(sequence(fadeTo(0, 255), engine::repeat(oneDrop, 4), fadeTo(0, 0),
-                       call([this] { Water_DropDone(); })));
 }
 
 void Eye_Cleaning::toolDone(Sprite* inUse, int n, bool hint)

@@ -3,6 +3,7 @@
 #include "game/app/Design.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace game
@@ -119,6 +120,13 @@ Act squeezeDropper(Sprite* bottle, Sprite* drop, Vec2 hangsAt, std::function<voi
     if (done) drops.push_back(call(std::move(done)));
     drop->run(sequence(std::move(drops)));
     return squeeze;
+}
+
+std::string numbered(const char* pattern, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
 }
 
 bool workAway(Node* dirt, bool touching, int step, int threshold)

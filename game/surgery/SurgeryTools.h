@@ -90,6 +90,9 @@ inline constexpr const char* kDropperAtRest = "ES_Drop_Ani_1.png";
 engine::Act squeezeDropper(engine::Sprite* bottle, engine::Sprite* drop, engine::Vec2 hangsAt,
                            std::function<void()> dropped, std::function<void()> done = {});
 
+// A picture or sound name: `pattern` with its "%d" formatted with `n`.
+std::string numbered(const char* pattern, int n);
+
 // --- Set-up tables ---
 // How a table's points and scales are read.
 enum class Placing

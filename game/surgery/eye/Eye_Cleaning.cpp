@@ -5,8 +5,6 @@
 
 #include "engine/core/Random.h"
 
-#include <cstdio>
-
 namespace game
 {
 
@@ -72,13 +70,6 @@ constexpr Vec2 kPluckerProbe{-200, -20};
 constexpr float kAbove = 850;
 constexpr float kBelow = -850;
 constexpr float kHairFallsTo = -200;
-
-std::string numbered(const char* pattern, int n)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 Hand_Indication* hand()
 {

@@ -6,8 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
-#include <cstdio>
-
 namespace game
 {
 
@@ -35,13 +33,6 @@ constexpr Vec2 kBlackLensOnLeftEye{162, 173};
 constexpr Vec2 kColourSparkle{443, 460};
 
 constexpr const char* kSharpBoard = "ES_VisionBord_5.png";
-
-std::string numbered(const char* pattern, int n)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // Passing glasses for the next test: 1–5, so glasses 6 never pass.
 int drawRightGlass()

@@ -2,8 +2,6 @@
 // thumbnails on every touch, and the rubbing sound stopped when the finger lifts.
 #include "game/surgery/eye/Eye_Surgery.h"
 
-#include <cstdio>
-
 namespace game
 {
 
@@ -13,13 +11,6 @@ namespace
 {
 using E = Eye_Surgery;
 constexpr Vec2 kParked = kOffScreen;
-
-std::string numbered(const char* pattern, int n)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // The treatment on the face, in drawing order; the tears start invisible.
 constexpr Place<E> kTreatment[] = {

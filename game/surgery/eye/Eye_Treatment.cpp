@@ -4,8 +4,6 @@
 #include "game/surgery/eye/Eye_Cleaning.h"
 #include "game/surgery/eye/Eye_Surgery.h"
 
-#include <cstdio>
-
 namespace game
 {
 
@@ -227,9 +225,7 @@ void Eye_Surgery::chooseBandage(int j)
     bandageNumber = j;
     bandagePanel->run(moveTo(0.3, at(kBandagePanelOut)));
     bandageThumbs[static_cast<std::size_t>(j - 1)]->run(sequence(scaleTo(0.2, 1.1f), scaleTo(0.2, 1.0f)));
-    char image[40];
-    std::snprintf(image, sizeof image, "ES_banded_use_%d.png", j);
-    bandage->setTexture(image);
+    bandage->setTexture(numbered("ES_banded_use_%d.png", j));
     bandage->setOpacity(255); // over injury 2
     hand()->Particle(bandage->position(), 0.1f, false);
     clock->run(sequence(bounceIn(moveTo(1, at(kClockIn))), call([this] { startClock(); })));

@@ -45,18 +45,6 @@ std::string blurredBoard()
 {
     return numbered("ES_VisionBord_%d.png", static_cast<int>(sharedRandom().next() & 3) + 1);
 }
-
-// A tool's press: up to design scale × k and back, uniformly.
-Act uniformPulse(float k)
-{
-    return sequence(scaleTo(0.2, designScale() * k), scaleTo(0.2, designScale()));
-}
-
-// A press on a thumbnail inside a side panel: up to 1.1 and back, in the panel's own units.
-Act pressInPanel()
-{
-    return sequence(scaleTo(0.2, 1.1f), scaleTo(0.2, 1.0f));
-}
 } // namespace
 
 // --- Tool 6: the eye colour ------------------------------------------------------------------------
@@ -173,9 +161,7 @@ void Eye_Surgery::Change_Glass()
     eyeTestMachine->run(moveTo(1, at(kMachineOut)));
     visionBoard->run(moveTo(1, at(kBoardOut)));
     glassesPanel->run(moveTo(1, at(kGlassesPanelOut)));
-    happyExpression();
-    scheduleOnce(
-        "normalExpression", [this](float) { normalExpression(); }, 0.5f);
+    happyFor(0.5f);
     tool8Thumb->setOpacity(kThumbReady);
     tool8Thumb->run(sequence(uniformPulse(1.2f), call([this] { Touch_Enable(); })));
     hand()->Blink(toolHome(8), -30, 0.2f, 1.0f, 500);

@@ -162,6 +162,12 @@ private:
     void tryGlasses(int j);
     void chooseSunglasses(int i);
     void closeSunglasses();
+    // The happy face, back to the normal one after `seconds`.
+    void happyFor(float seconds);
+    // A tool's press: up to design scale × k and back, uniformly.
+    static engine::Act uniformPulse(float k);
+    // A press on a thumbnail inside a side panel: up to 1.1 and back, in the panel's own units.
+    static engine::Act pressInPanel();
     // A step is over: the drag ends and the eyes go back (a finger lifted while touches were off is
     // never heard).
     void stepDone();

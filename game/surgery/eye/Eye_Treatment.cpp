@@ -148,6 +148,23 @@ void Eye_Surgery::dropperHome()
     tool5Thumb->run(sequence(moveTo(0.2, toolHome(5)), call([this] { Touch_Enable(); })));
 }
 
+void Eye_Surgery::happyFor(float seconds)
+{
+    happyExpression();
+    scheduleOnce(
+        "normalExpression", [this](float) { normalExpression(); }, seconds);
+}
+
+Act Eye_Surgery::uniformPulse(float k)
+{
+    return sequence(scaleTo(0.2, designScale() * k), scaleTo(0.2, designScale()));
+}
+
+Act Eye_Surgery::pressInPanel()
+{
+    return sequence(scaleTo(0.2, 1.1f), scaleTo(0.2, 1.0f));
+}
+
 void Eye_Surgery::stepDone()
 {
     EyeOrignalPOS();
@@ -185,9 +202,7 @@ void Eye_Surgery::wipe(int side)
         return;
     tool1Thumb->setOpacity(kThumbLocked);
     toolDone();
-    happyExpression();
-    scheduleOnce(
-        "normalExpression", [this](float) { normalExpression(); }, 0.5f);
+    happyFor(0.5f);
     activateThumb(tool2Thumb);
     hand()->Blink(toolHome(2), -30, 0.2f, 1.0f, 500);
 }
@@ -213,7 +228,7 @@ void Eye_Surgery::openBandagePanel()
 {
     takenByTap();
     playEffect("Panel Entry.mp3");
-    tool2Thumb->run(sequence(scaleTo(0.2, designScale() * 1.1f), scaleTo(0.2, designScale())));
+    tool2Thumb->run(uniformPulse(1.1f));
     bandagePanelOpen = true;
     bandagePanel->run(moveTo(0.5, at(kBandagePanelIn)));
 }
@@ -224,7 +239,7 @@ void Eye_Surgery::chooseBandage(int j)
     painExpression();
     bandageNumber = j;
     bandagePanel->run(moveTo(0.3, at(kBandagePanelOut)));
-    bandageThumbs[static_cast<std::size_t>(j - 1)]->run(sequence(scaleTo(0.2, 1.1f), scaleTo(0.2, 1.0f)));
+    bandageThumbs[static_cast<std::size_t>(j - 1)]->run(pressInPanel());
     bandage->setTexture(numbered("ES_banded_use_%d.png", j));
     bandage->setOpacity(255); // over injury 2
     hand()->Particle(bandage->position(), 0.1f, false);
@@ -240,9 +255,7 @@ void Eye_Surgery::startClock()
 // The clock has gone round: the bandage comes off, injury 2 is healed, the cotton plucker is next.
 void Eye_Surgery::Done_Banded()
 {
-    happyExpression();
-    scheduleOnce(
-        "normalExpression", [this](float) { normalExpression(); }, 1.0f);
+    happyFor(1.0f);
     clock->run(moveTo(1, at(kClockOut)));
     hand()->Particle(bandage->position(), 0.2f, false);
     bandage->setOpacity(0);
@@ -262,9 +275,7 @@ void Eye_Surgery::Cotton_Pluker()
     if (!fadedAway(injury1)) return; // it stays in place, invisible
     hand()->Particle(injury1->position(), 0, false);
     toolDone();
-    happyExpression();
-    scheduleOnce(
-        "normalExpression", [this](float) { normalExpression(); }, 0.5f);
+    happyFor(0.5f);
     activateThumb(tool4Thumb);
     hand()->OneWayMove(tool4Thumb->position(), injury1->position(), -30, 0.5f, 1.0f, kHintRepeat);
 }
@@ -284,9 +295,7 @@ void Eye_Surgery::RightDurt()
 void Eye_Surgery::scoop(int side)
 {
     if (!workedAway(side == 0 ? leftDirt : rightDirt, dirtCleaned)) return;
-    happyExpression();
-    scheduleOnce(
-        "normalExpression", [this](float) { normalExpression(); }, 0.5f);
+    happyFor(0.5f);
     tool4Thumb->setOpacity(kThumbLocked);
     toolDone();
     scheduleOnce(&Eye_Surgery::Tool5Come, 0.2f);

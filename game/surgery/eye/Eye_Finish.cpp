@@ -69,7 +69,6 @@ template <std::size_t N> int thumbAt(const std::array<Sprite*, N>& thumbs, Vec2 
 // The side panels' thumbnails answer through the touch taken into the panel's own space.
 void Eye_Surgery::testSidePanels()
 {
-    const auto inPanel = [this](const Node* panel) { return panelTouchPoint = SurgeryLayer::inPanel(panel); };
     if (bandagePanelOpen)
         if (const int j = thumbAt(bandageThumbs, inPanel(bandagePanel)); j && bandage->opacity() == 0)
             chooseBandage(j);

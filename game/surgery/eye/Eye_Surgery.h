@@ -68,7 +68,6 @@ public:
 
     engine::Sprite* bandagePanel = nullptr;
     std::array<engine::Sprite*, 10> bandageThumbs{};
-    engine::Vec2 panelTouchPoint; // the last touch in a side panel's space
     engine::Sprite* sunglassPanel = nullptr;
     std::array<engine::Sprite*, 6> sunglassThumbs{};
     engine::Sprite* sunglassClose = nullptr;

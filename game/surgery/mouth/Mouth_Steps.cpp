@@ -52,20 +52,17 @@ constexpr int kRingRepeats = 200;
 // The ring on the lips shows where the opener goes.
 void Mouth_Surgery::takeOpener()
 {
-    currentTool = 1;
     hand()->Round1Indi1(lips->position(), 0.1f, kRingRepeats);
 }
 
 void Mouth_Surgery::takeBrush()
 {
-    currentTool = 2;
     sadExpression();
 }
 
 // The machine hums for as long as it is held; its thumbnail hides while it is out.
 void Mouth_Surgery::takeMachine()
 {
-    currentTool = 3;
     playingEffect = playEffectId("teeth_Machine.mp3", true);
     scheduleOnce(&Mouth_Surgery::Sound_Allow, kMachineSoundSpacing);
     painExpression();
@@ -76,7 +73,6 @@ void Mouth_Surgery::takeMachine()
 
 void Mouth_Surgery::takeSpray()
 {
-    currentTool = 4;
     playingEffect = playEffectId("spray.mp3", true);
     sprayCap->setOpacity(255);
     sprayParticles->resetSystem();
@@ -88,7 +84,6 @@ void Mouth_Surgery::takeLaser()
 {
     Tap_Sound();
     hand()->HideHand();
-    currentTool = 5;
     busy = true;
     Touch_Disable();
     dragging = false;
@@ -98,7 +93,6 @@ void Mouth_Surgery::takeLaser()
 
 void Mouth_Surgery::takeLens()
 {
-    currentTool = 6;
     mask.follow(touchPoint);
 }
 

@@ -49,7 +49,6 @@ public:
     void Sound_Allow(float dt = 0);
 
     // --- State ---
-    int currentTool = 0;        // 1–6, the tool picked last
     int lastGermTooth = -1;     // the germ tooth the machine touched last; −1 none
     int germTeethCleaned = 0;   // of four
     unsigned playingEffect = 0; // the looped tool sound, to stop it

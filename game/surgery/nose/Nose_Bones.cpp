@@ -131,8 +131,7 @@ void Nose_Surgery::closeBoneGame()
                                       step = 4;
                                   })));
     showThumb(tool3Thumb);
-    hand()->OneWayMove(at(kHintPicker.from), at(kHintPicker.to), kHintPicker.angle, kHintPicker.delay,
-                       kHintPicker.scale, -1);
+    pointHand(kHintPicker);
 }
 
 } // namespace game

@@ -84,11 +84,6 @@ Act workInPlace(Vec2 workPoint)
     return sequence(moveTo(kWorkMove, at(workPoint)), engine::repeat(round, kWorkRounds), delay(kWorkRest),
                     place(kParked));
 }
-
-void pointHand(Hand_Indication* hand, const HintMove& h)
-{
-    hand->OneWayMove(at(h.from), at(h.to), h.angle, h.delay, h.scale, -1);
-}
 } // namespace
 
 Nose_Surgery::Nose_Surgery() : Surgery(4, PatientScene::Nose) {}
@@ -187,7 +182,7 @@ bool Nose_Surgery::init()
     soundGuard.carriedBy(xrayTarget); // the towel's guard moves to the sound timer in step 6
 
     listenToTouches();
-    pointHand(hand(), kHintOpener);
+    pointHand(kHintOpener);
     step = 1;
     startBlinking();
     squeezeForBanner();
@@ -285,6 +280,11 @@ void Nose_Surgery::toolTaken()
     sadExpression();
 }
 
+void Nose_Surgery::pointHand(const HintMove& hint)
+{
+    hand()->OneWayMove(at(hint.from), at(hint.to), hint.angle, hint.delay, hint.scale, -1);
+}
+
 void Nose_Surgery::sadUntilNextBlink()
 {
     restartBlink(0);
@@ -316,7 +316,7 @@ void Nose_Surgery::openNose()
                                                               step = 2;
                                                           })));
 
-    pointHand(hand(), kHintLeftBubble);
+    pointHand(kHintLeftBubble);
     enter(this, kLaterTools, kPanelEntry);
     playEffect("earOpen.mp3");
     painExpression();
@@ -348,7 +348,7 @@ void Nose_Surgery::leftBubbleGone()
 {
     hand()->Particle(closeUp->position(), 0, false);
     showThumb(tool2Thumb);
-    pointHand(hand(), kHintRightBubble);
+    pointHand(kHintRightBubble);
     rightBubble->setOpacity(kMarkedOn); // the next target
 }
 

@@ -20,6 +20,11 @@
 namespace game
 {
 
+namespace nose
+{
+struct HintMove;
+}
+
 class Nose_Surgery : public Surgery<Nose_Surgery>
 {
 public:
@@ -123,6 +128,8 @@ private:
     void miniGameBegan() override;
     void miniGameMoved() override;
     void miniGameEnded() override;
+    // The hint hand shows `hint`: from its start to its end, again and again.
+    void pointHand(const nose::HintMove& hint);
     // A missed tool: the sad face of the pick holds 3 s.
     void sadUntilNextBlink();
 

@@ -173,8 +173,7 @@ void Nose_Surgery::rubTowel()
 bool Nose_Surgery::rub(Sprite* spot, bool soundEveryRub, float sparkleX)
 {
     if (soundEveryRub) soundGuard.play("towel_RUB.mp3", kRubSoundGap);
-    spot->setOpacity(spot->opacity() - kRubStep);
-    if (spot->opacity() > kCleanAt) return false;
+    if (!workAway(spot, true, kRubStep, kCleanAt)) return false;
     if (!soundEveryRub) soundGuard.play("towel_RUB.mp3", kRubSoundGap);
     spot->setOpacity(0);
     hand()->Particle({closeUp->position().x + sparkleX, closeUp->position().y}, 1.0f, false);

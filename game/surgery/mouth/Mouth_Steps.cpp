@@ -143,6 +143,17 @@ void Mouth_Surgery::toolDone(int tool)
     dragging = false;
 }
 
+// The dirt `tool` worked on is gone: the tool goes home, a sparkle where the dirt was, the probe
+// put away.
+void Mouth_Surgery::dirtGone(Sprite* dirt, int tool)
+{
+    toolDone(tool);
+    dirt->setOpacity(0);
+    hand()->Particle(dirt->position(), 0, false);
+    dirt->stopAllActions();
+    parkOffScreen(aimDot);
+}
+
 void Mouth_Surgery::nextTool(int tool)
 {
     activateThumb(thumb(tool));
@@ -209,11 +220,7 @@ void Mouth_Surgery::Yellow_TeethRemove()
     }
     EyeOrignalPOS();
     normalExpression();
-    toolDone(2);
-    yellowTooth->setOpacity(0);
-    hand()->Particle(yellowTooth->position(), 0, false);
-    yellowTooth->stopAllActions();
-    parkOffScreen(aimDot);
+    dirtGone(yellowTooth, 2);
     nextTool(3);
     hand()->OneWayMove(tool3Thumb->position(), germTeeth[0]->position(), kHintAngle, 0.5f, 1.0f,
                        kHintRepeats);
@@ -279,11 +286,7 @@ void Mouth_Surgery::Toung_DurtRemove()
     }
     EyeOrignalPOS();
     stopLoopedEffect();
-    toolDone(4);
-    tongueDirt->setOpacity(0);
-    hand()->Particle(tongueDirt->position(), 0, false);
-    tongueDirt->stopAllActions();
-    parkOffScreen(aimDot);
+    dirtGone(tongueDirt, 4);
     sprayParticles->stop();
     sprayCap->run(sequence(delay(kFlyHome), fadeTo(kFadeAway, 0)));
     nextTool(5);

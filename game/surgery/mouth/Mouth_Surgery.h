@@ -121,6 +121,7 @@ private:
     void revealBrokenTooth();
     // The tool in use has done its work: it flies home, its thumbnail dims, the next one wakes.
     void toolDone(int tool);
+    void dirtGone(engine::Sprite* dirt, int tool);
     void nextTool(int tool);
 };
 

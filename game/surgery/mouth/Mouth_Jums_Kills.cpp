@@ -41,12 +41,7 @@ constexpr double kBackToRest = 0.2;
 
 SkeletonAnimation* germAt(const char* stem, const char* animation, Vec2 point, float sx, float sy)
 {
-    auto* germ =
-        SkeletonAnimation::createWithJsonFile(std::string(stem) + ".json", std::string(stem) + ".atlas", 1);
-    germ->setToSetupPose();
-    germ->clearTracks();
-    germ->setAnimation(0, animation, true);
-    germ->setPosition(at(point.x, point.y));
+    SkeletonAnimation* germ = makeSkeleton(stem, animation, 1, at(point));
     germ->setScale(designScaleX() * sx, designScaleY() * sy);
     return germ;
 }
